@@ -1,0 +1,16 @@
+#pragma once
+// The application object: start-up, and the moves to the background and back.
+#include "engine/Application.hpp"
+
+namespace game {
+
+class AppDelegate : public eng::Application {
+public:
+    bool didFinishLaunching() override;
+    void didEnterBackground() override;
+    void willEnterForeground() override;
+    std::unique_ptr<eng::Scene> makeScene(std::string_view className) override;
+    void reportGlobals(eng::JsonWriter& out) const override;
+};
+
+} // namespace game

@@ -1,0 +1,26 @@
+#pragma once
+// Helpers every screen shares: the design space, the sound convention and the
+// write-then-read-back rule of the settings store.
+#include <string_view>
+
+#include "engine/Types.hpp"
+
+namespace game {
+
+// Design points live in a 1024 x 768 space; a scene maps them with two factors
+// taken from the visible size when it is built.
+struct DesignSpace {
+    float sx = 1; // visible width / 1024
+    float sy = 1; // visible height / 768
+
+    static DesignSpace ofView();
+    eng::Vec2 at(float x, float y) const { return {x * sx, y * sy}; }
+};
+
+// Plays an effect once when the sound is on, after stopping every running effect.
+void playEffect(std::string_view file);
+
+// Stores an integer and returns what the store reads back.
+int storeAndReadBack(const char* key, int value);
+
+} // namespace game

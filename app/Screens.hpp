@@ -1,0 +1,18 @@
+#pragma once
+// Every screen class by name: the game's scene factories in one table.
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/Node.hpp"
+
+namespace game {
+
+// A new scene of the named screen class, built at once; null for an unknown name.
+std::unique_ptr<eng::Scene> makeScreen(std::string_view className);
+std::vector<std::string_view> screenNames();
+
+// The scene that start-up runs first.
+std::unique_ptr<eng::Scene> makeFirstScreen();
+
+} // namespace game

@@ -1,0 +1,27 @@
+#pragma once
+// What a game gives the engine: the three moments the engine calls it at, and two
+// hooks for tools (naming a scene to start at, and reporting its global state).
+#include <memory>
+#include <string_view>
+
+#include "engine/Node.hpp"
+
+namespace eng {
+
+class JsonWriter;
+
+class Application {
+public:
+    virtual ~Application() = default;
+    // Once, when the process starts: build the state and run the first scene.
+    virtual bool didFinishLaunching() = 0;
+    // The game goes to the background and comes back.
+    virtual void didEnterBackground() = 0;
+    virtual void willEnterForeground() = 0;
+    // A new scene of a screen class, or null when there is no such class.
+    virtual std::unique_ptr<Scene> makeScene(std::string_view /*className*/) { return nullptr; }
+    // The game's global variables, as fields of a JSON object.
+    virtual void reportGlobals(JsonWriter& /*out*/) const {}
+};
+
+} // namespace eng

@@ -1,0 +1,60 @@
+#pragma once
+// The one assets folder. Every picture, sound, particle description and font is found
+// here by its file name. Bad files never stop the game: a missing or unreadable
+// picture becomes a 64x64 placeholder, a missing sound plays silence, a missing or
+// damaged particle description an emitter that emits nothing, a missing font
+// measures text with fixed proportions. Each bad file is reported once.
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "engine/ParticleDescription.hpp"
+#include "engine/Types.hpp"
+
+namespace eng {
+
+struct PictureInfo {
+    Size size;
+    bool placeholder = false; // the file was missing or unreadable
+};
+
+inline constexpr Size kPlaceholderPictureSize{64, 64};
+
+class FontLibrary;
+
+class AssetLibrary {
+public:
+    explicit AssetLibrary(std::string directory);
+    ~AssetLibrary();
+
+    const std::string& directory() const { return m_directory; }
+    std::string pathOf(std::string_view name) const;
+    bool exists(std::string_view name) const;
+
+    // Picture size, read from the file's header once and cached.
+    PictureInfo picture(std::string_view name);
+    // Null when the file is missing or damaged (reported once).
+    const ParticleDescription* particles(std::string_view name);
+    // Size of one line of text at a pixel size, for labels.
+    Size measureText(std::string_view font, float size, std::string_view text);
+    // Reports a missing sound once; true when the file is there.
+    bool checkSound(std::string_view name);
+
+private:
+    void reportOnce(std::string_view name, const std::string& message);
+
+    std::string m_directory;
+    std::map<std::string, PictureInfo, std::less<>> m_pictures;
+    std::map<std::string, std::optional<ParticleDescription>, std::less<>> m_particles;
+    std::map<std::string, bool, std::less<>> m_sounds;
+    std::set<std::string, std::less<>> m_reported;
+    std::unique_ptr<FontLibrary> m_fonts;
+};
+
+// Reads the size from a PNG file's header; nullopt when it is not a readable PNG.
+std::optional<Size> readPngSize(const std::string& path);
+
+} // namespace eng

@@ -1,0 +1,28 @@
+#pragma once
+// The runner's script language: one command a line, '#' starts a comment.
+//   tap X Y | down X Y | move X Y | up X Y   touches at view point (X, Y), y up
+//   wait SECONDS | frames N                  advance game time
+//   background | foreground                  the application leaves / returns
+//   dump | state                             print the scene tree / the game state
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+struct ScriptCommand {
+    enum class Op { Tap, Down, Move, Up, Wait, Frames, Background, Foreground, Dump, State };
+    Op op = Op::Dump;
+    float x = 0;
+    float y = 0;
+    double seconds = 0;
+    long frames = 0;
+    int line = 0;
+};
+
+// Parses a whole script. On a bad line returns nullopt and sets *error to
+// "line N: ..." naming the line.
+std::optional<std::vector<ScriptCommand>> parseScript(std::string_view text, std::string* error);
+
+} // namespace eng

@@ -1,0 +1,290 @@
+#include "engine/HeadlessRunner.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "engine/Application.hpp"
+#include "engine/Engine.hpp"
+#include "engine/Json.hpp"
+#include "engine/Log.hpp"
+#include "engine/Script.hpp"
+
+namespace eng {
+namespace {
+
+// Prints every engine event as a line of JSON, stamped with the game time.
+class EventPrinter final : public EngineObserver, public AudioBackend {
+public:
+    explicit EventPrinter(std::ostream& out) : m_out(out) {}
+
+    void attach(Engine& engine) { m_engine = &engine; }
+
+    JsonWriter& begin(std::string_view kind)
+    {
+        m_json.clear();
+        m_json.beginObject();
+        m_json.field("t", m_engine ? toSeconds(m_engine->director().time()) : 0.0);
+        m_json.field("kind", kind);
+        return m_json;
+    }
+
+    void finish()
+    {
+        m_json.endObject();
+        m_out << m_json.str() << '\n';
+        m_out.flush();
+    }
+
+    void line(std::string_view kind, std::string_view text)
+    {
+        begin(kind).field("text", text);
+        finish();
+    }
+
+    void onScene(std::string_view op, std::string_view className) override
+    {
+        begin("scene").field("op", op).field("scene", className);
+        finish();
+    }
+
+    void onExit(int status) override
+    {
+        begin("exit").field("status", status);
+        finish();
+    }
+
+    void onPlatformCall(std::string_view kind, std::string_view op, const std::string& fields) override
+    {
+        JsonWriter& json = begin(kind);
+        json.field("op", op);
+        m_json.endObject();
+        std::string text = m_json.str();
+        text.pop_back();
+        if (!fields.empty()) text += "," + fields;
+        m_out << text << "}\n";
+        m_out.flush();
+    }
+
+    void perform(const AudioCall& call) override
+    {
+        JsonWriter& json = begin("audio");
+        json.field("op", call.op);
+        if (call.op == "music_play") {
+            json.field("file", call.file).field("loop", call.loop);
+        } else if (call.op == "effect_play") {
+            json.field("file", call.file).field("loop", call.loop);
+            json.field("pitch", call.pitch).field("pan", call.pan).field("gain", call.gain);
+        } else if (call.op == "music_volume" || call.op == "effects_volume") {
+            json.field("volume", call.volume);
+        }
+        finish();
+    }
+
+    void settings(std::string_view op, std::string_view key, int value)
+    {
+        JsonWriter& json = begin("settings");
+        json.field("op", op);
+        if (op != "flush") json.field("key", key).field("value", value);
+        finish();
+    }
+
+private:
+    std::ostream& m_out;
+    Engine* m_engine = nullptr;
+    JsonWriter m_json;
+};
+
+void dumpNode(JsonWriter& json, const Node& node)
+{
+    json.beginObject();
+    json.field("name", node.name());
+    json.field("type", node.kind());
+    node.describe(json);
+    json.field("x", node.position().x).field("y", node.position().y);
+    json.field("sx", node.scaleX()).field("sy", node.scaleY());
+    json.field("rot", node.rotation());
+    json.field("opacity", static_cast<int>(node.opacity()));
+    json.field("visible", node.isVisible());
+    json.field("z", node.z());
+    const Rect box = node.worldBox();
+    json.key("box").beginArray().value(box.x0).value(box.y0).value(box.x1).value(box.y1).endArray();
+    json.key("children").beginArray();
+    for (const auto& child : node.children()) dumpNode(json, *child);
+    json.endArray();
+    json.endObject();
+}
+
+void dump(EventPrinter& printer, Engine& engine)
+{
+    JsonWriter& json = printer.begin("dump");
+    json.key("scenes").beginArray();
+    for (Scene* scene : engine.director().sceneStack()) {
+        json.beginObject();
+        json.field("scene", scene->className());
+        json.key("tree");
+        dumpNode(json, *scene);
+        json.endObject();
+    }
+    json.endArray();
+    printer.finish();
+}
+
+void state(EventPrinter& printer, Engine& engine, const Application& app)
+{
+    JsonWriter& json = printer.begin("state");
+    json.key("globals").beginObject();
+    app.reportGlobals(json);
+    json.endObject();
+    json.key("screen").beginObject();
+    if (Scene* scene = engine.director().runningScene()) {
+        json.field("class", scene->className());
+        if (const Layer* screen = scene->screen()) screen->reportState(json);
+    }
+    json.endObject();
+    json.field("paused", engine.director().isPaused());
+    json.key("settings").beginObject();
+    for (const SettingsEntry& entry : engine.settings().entries()) {
+        json.key(entry.key);
+        if (entry.isBool) {
+            json.value(entry.value != 0);
+        } else {
+            json.value(entry.value);
+        }
+    }
+    json.endObject();
+    printer.finish();
+}
+
+bool parseSize(const std::string& text, Size* size)
+{
+    int w = 0, h = 0;
+    char x = 0, extra = 0;
+    std::istringstream in(text);
+    if (!(in >> w >> x >> h) || (x != 'x' && x != 'X') || (in >> extra)) return false;
+    if (w < 16 || h < 16 || w > 16384 || h > 16384) return false;
+    *size = {static_cast<float>(w), static_cast<float>(h)};
+    return true;
+}
+
+} // namespace
+
+std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& args, std::string* error)
+{
+    RunnerOptions options;
+    auto fail = [&](const std::string& message) {
+        if (error) *error = message;
+        return std::nullopt;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--headless") continue;
+        if (i + 1 >= args.size()) return fail("option " + arg + " needs a value");
+        const std::string& value = args[++i];
+        if (arg == "--script") {
+            options.scriptPath = value;
+        } else if (arg == "--size") {
+            if (!parseSize(value, &options.size)) return fail("--size takes WxH, each 16 to 16384, for example 1024x768");
+        } else if (arg == "--settings") {
+            options.settingsPath = value;
+        } else if (arg == "--assets") {
+            options.assetDirectory = value;
+        } else if (arg == "--seed") {
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long seed = std::strtoull(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || errno != 0 || value[0] == '-') return fail("--seed takes a whole number");
+            options.seed = seed;
+        } else if (arg == "--scene") {
+            options.scene = value;
+        } else {
+            return fail("unknown option " + arg);
+        }
+    }
+    if (options.scriptPath.empty()) return fail("--headless needs --script FILE");
+    return options;
+}
+
+int runHeadless(Application& app, const RunnerOptions& options, std::ostream& out)
+{
+    std::ifstream file(options.scriptPath, std::ios::binary);
+    if (!file) {
+        std::cerr << "veltrane: cannot read the script " << options.scriptPath << "\n";
+        return 2;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::string error;
+    const auto script = parseScript(text.str(), &error);
+    if (!script) {
+        std::cerr << "veltrane: " << options.scriptPath << ": " << error << "\n";
+        return 2;
+    }
+
+    EventPrinter printer(out);
+    setLogSink([&printer](std::string_view line) { printer.line("log", line); });
+    setDiagSink([&printer](std::string_view line) { printer.line("diag", line); });
+    struct SinkReset {
+        ~SinkReset()
+        {
+            setLogSink({});
+            setDiagSink({});
+        }
+    } sinkReset;
+
+    EngineConfig config;
+    config.visibleSize = options.size;
+    config.assetDirectory = options.assetDirectory;
+    config.settingsPath = options.settingsPath;
+    config.seed = options.seed;
+    Engine engine(config, printer);
+    printer.attach(engine);
+    engine.setObserver(&printer);
+    engine.settings().setObserver(
+        [&printer](std::string_view op, std::string_view key, int value) { printer.settings(op, key, value); });
+
+    app.didFinishLaunching();
+    engine.director().applyPendingChange();
+    if (!options.scene.empty()) {
+        std::unique_ptr<Scene> scene = app.makeScene(options.scene);
+        if (!scene) {
+            std::cerr << "veltrane: no screen class named " << options.scene << "\n";
+            return 2;
+        }
+        engine.director().replaceScene(std::move(scene));
+        engine.director().applyPendingChange();
+    }
+
+    Director& director = engine.director();
+    TouchDispatcher& touches = engine.touches();
+    for (const ScriptCommand& command : *script) {
+        if (director.hasEnded()) break;
+        const Vec2 at{command.x, command.y};
+        switch (command.op) {
+        case ScriptCommand::Op::Tap:
+            touches.touchBegan(0, at);
+            touches.touchEnded(0, at);
+            break;
+        case ScriptCommand::Op::Down: touches.touchBegan(0, at); break;
+        case ScriptCommand::Op::Move: touches.touchMoved(0, at); break;
+        case ScriptCommand::Op::Up: touches.touchEnded(0, at); break;
+        case ScriptCommand::Op::Wait: {
+            const Ticks frames = (toTicks(command.seconds) + director.frameInterval() / 2) / director.frameInterval();
+            for (Ticks i = 0; i < frames && !director.hasEnded(); ++i) director.stepFrame();
+            break;
+        }
+        case ScriptCommand::Op::Frames:
+            for (long i = 0; i < command.frames && !director.hasEnded(); ++i) director.stepFrame();
+            break;
+        case ScriptCommand::Op::Background: app.didEnterBackground(); break;
+        case ScriptCommand::Op::Foreground: app.willEnterForeground(); break;
+        case ScriptCommand::Op::Dump: dump(printer, engine); break;
+        case ScriptCommand::Op::State: state(printer, engine, app); break;
+        }
+    }
+    return 0;
+}
+
+} // namespace eng

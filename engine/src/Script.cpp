@@ -1,0 +1,106 @@
+#include "engine/Script.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace eng {
+namespace {
+
+std::vector<std::string> words(std::string_view line)
+{
+    std::vector<std::string> out;
+    std::string current;
+    for (char c : line) {
+        if (c == ' ' || c == '\t' || c == '\r') {
+            if (!current.empty()) out.push_back(std::move(current));
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty()) out.push_back(std::move(current));
+    return out;
+}
+
+bool toNumber(const std::string& word, double* out)
+{
+    if (word.empty() || word.size() > 64) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(word.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(value)) return false;
+    *out = value;
+    return true;
+}
+
+struct Keyword {
+    const char* name;
+    ScriptCommand::Op op;
+    int arguments;
+};
+
+constexpr Keyword kKeywords[] = {
+    {"tap", ScriptCommand::Op::Tap, 2},          {"down", ScriptCommand::Op::Down, 2},
+    {"move", ScriptCommand::Op::Move, 2},        {"up", ScriptCommand::Op::Up, 2},
+    {"wait", ScriptCommand::Op::Wait, 1},        {"frames", ScriptCommand::Op::Frames, 1},
+    {"background", ScriptCommand::Op::Background, 0}, {"foreground", ScriptCommand::Op::Foreground, 0},
+    {"dump", ScriptCommand::Op::Dump, 0},        {"state", ScriptCommand::Op::State, 0},
+};
+
+} // namespace
+
+std::optional<std::vector<ScriptCommand>> parseScript(std::string_view text, std::string* error)
+{
+    std::vector<ScriptCommand> commands;
+    int number = 0;
+    size_t begin = 0;
+    auto fail = [&](const std::string& message) {
+        if (error) *error = "line " + std::to_string(number) + ": " + message;
+        return std::nullopt;
+    };
+    while (begin <= text.size()) {
+        size_t end = text.find('\n', begin);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(begin, end - begin);
+        begin = end + 1;
+        ++number;
+        if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        const std::vector<std::string> w = words(line);
+        if (w.empty()) continue;
+        const Keyword* keyword = nullptr;
+        for (const Keyword& k : kKeywords) {
+            if (w[0] == k.name) keyword = &k;
+        }
+        if (!keyword) return fail("unknown command '" + w[0] + "'");
+        if (static_cast<int>(w.size()) - 1 != keyword->arguments) {
+            return fail("'" + w[0] + "' takes " + std::to_string(keyword->arguments) + " argument(s)");
+        }
+        ScriptCommand command;
+        command.op = keyword->op;
+        command.line = number;
+        double a = 0, b = 0;
+        if (keyword->arguments >= 1 && !toNumber(w[1], &a)) return fail("'" + w[1] + "' is not a number");
+        if (keyword->arguments == 2 && !toNumber(w[2], &b)) return fail("'" + w[2] + "' is not a number");
+        switch (command.op) {
+        case ScriptCommand::Op::Wait:
+            if (a < 0 || a > 86400) return fail("wait takes 0 to 86400 seconds");
+            command.seconds = a;
+            break;
+        case ScriptCommand::Op::Frames:
+            if (a < 0 || a > 5184000 || a != std::floor(a)) return fail("frames takes a whole number from 0 to 5184000");
+            command.frames = static_cast<long>(a);
+            break;
+        default:
+            if (std::fabs(a) > 1e6 || std::fabs(b) > 1e6) return fail("coordinates must lie within +-1000000");
+            command.x = static_cast<float>(a);
+            command.y = static_cast<float>(b);
+        }
+        commands.push_back(command);
+        if (end == text.size()) break;
+    }
+    return commands;
+}
+
+} // namespace eng

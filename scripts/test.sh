@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the warning-free build, then the sanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cmake --preset ci
+cmake --build --preset ci
+ctest --preset ci
+cmake --preset asan
+cmake --build --preset asan
+ctest --preset asan

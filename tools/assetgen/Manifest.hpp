@@ -1,0 +1,33 @@
+#pragma once
+// The asset manifest: one tab-separated line per file of the pack,
+//   kind<TAB>name<TAB>width<TAB>height
+// Lines starting with '#' are comments. Width and height are positive whole numbers
+// (design units, at most 4096) for pictures and "-" for every other kind.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace assetgen {
+
+enum class Kind { Picture, Sound, Music, Particles, Font, Licence };
+
+struct Entry {
+    Kind kind = Kind::Picture;
+    std::string name;
+    int width = 0;  // pictures only
+    int height = 0; // pictures only
+    int line = 0;   // 1-based, for messages
+};
+
+struct Manifest {
+    std::vector<Entry> entries;
+    std::string error; // empty when every line was good; else "LINE: what is wrong"
+};
+
+// Reads the whole text; stops at the first bad line. A name must be a plain file
+// name with the extension of its kind, and appear once.
+Manifest parseManifest(std::string_view text);
+
+const char* kindName(Kind kind);
+
+} // namespace assetgen
