@@ -54,6 +54,10 @@ std::uint64_t Engine::nextSeed() { return splitmix64(m_seed ^ splitmix64(++m_see
 void Engine::exitProcess(int status)
 {
     if (m_observer) m_observer->onExit(status);
+    if (m_exitHandler) {
+        m_exitHandler(status);
+        return;
+    }
     std::fflush(stdout);
     std::fflush(stderr);
     std::exit(status);

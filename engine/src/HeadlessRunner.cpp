@@ -13,7 +13,6 @@
 #include "engine/Script.hpp"
 
 namespace eng {
-namespace {
 
 // Prints every engine event as a line of JSON, stamped with the game time.
 class EventPrinter final : public EngineObserver, public AudioBackend {
@@ -96,6 +95,8 @@ private:
     Engine* m_engine = nullptr;
     JsonWriter m_json;
 };
+
+namespace {
 
 void dumpNode(JsonWriter& json, const Node& node)
 {
@@ -207,6 +208,96 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
     return options;
 }
 
+HeadlessSession::HeadlessSession(Application& app, const RunnerOptions& options, std::ostream& out)
+    : m_app(app), m_options(options), m_printer(std::make_unique<EventPrinter>(out))
+{
+    EventPrinter* printer = m_printer.get();
+    setLogSink([printer](std::string_view line) { printer->line("log", line); });
+    setDiagSink([printer](std::string_view line) { printer->line("diag", line); });
+    EngineConfig config;
+    config.visibleSize = options.size;
+    config.assetDirectory = options.assetDirectory;
+    config.settingsPath = options.settingsPath;
+    config.seed = options.seed;
+    m_engine = std::make_unique<Engine>(config, *printer);
+    printer->attach(*m_engine);
+    m_engine->setObserver(printer);
+    m_engine->settings().setObserver(
+        [printer](std::string_view op, std::string_view key, int value) { printer->settings(op, key, value); });
+}
+
+HeadlessSession::~HeadlessSession()
+{
+    m_engine.reset();
+    setLogSink({});
+    setDiagSink({});
+}
+
+Engine& HeadlessSession::engine() { return *m_engine; }
+
+bool HeadlessSession::start()
+{
+    if (m_options.keepProcessOnExit) {
+        m_engine->setExitHandler([this](int status) {
+            m_exited = true;
+            m_exitStatus = status;
+            m_engine->director().end();
+        });
+    }
+    m_app.didFinishLaunching();
+    m_engine->director().applyPendingChange();
+    if (m_options.scene.empty()) return true;
+    std::unique_ptr<Scene> scene = m_app.makeScene(m_options.scene);
+    if (!scene) return false;
+    m_engine->director().replaceScene(std::move(scene));
+    m_engine->director().applyPendingChange();
+    return true;
+}
+
+void HeadlessSession::tap(Vec2 at)
+{
+    down(at);
+    up(at);
+}
+
+void HeadlessSession::down(Vec2 at) { m_engine->touches().touchBegan(0, at); }
+void HeadlessSession::move(Vec2 at) { m_engine->touches().touchMoved(0, at); }
+void HeadlessSession::up(Vec2 at) { m_engine->touches().touchEnded(0, at); }
+
+void HeadlessSession::wait(double seconds)
+{
+    const Director& director = m_engine->director();
+    frames(static_cast<long>((toTicks(seconds) + director.frameInterval() / 2) / director.frameInterval()));
+}
+
+void HeadlessSession::frames(long count)
+{
+    Director& director = m_engine->director();
+    for (long i = 0; i < count && !director.hasEnded(); ++i) director.stepFrame();
+}
+
+void HeadlessSession::background() { m_app.didEnterBackground(); }
+void HeadlessSession::foreground() { m_app.willEnterForeground(); }
+void HeadlessSession::dump() { eng::dump(*m_printer, *m_engine); }
+void HeadlessSession::state() { eng::state(*m_printer, *m_engine, m_app); }
+
+void HeadlessSession::run(const ScriptCommand& command)
+{
+    const Vec2 at{command.x, command.y};
+    switch (command.op) {
+    case ScriptCommand::Op::Tap: tap(at); break;
+    case ScriptCommand::Op::Down: down(at); break;
+    case ScriptCommand::Op::Move: move(at); break;
+    case ScriptCommand::Op::Up: up(at); break;
+    case ScriptCommand::Op::Wait: wait(command.seconds); break;
+    case ScriptCommand::Op::Frames: frames(command.frames); break;
+    case ScriptCommand::Op::Background: background(); break;
+    case ScriptCommand::Op::Foreground: foreground(); break;
+    case ScriptCommand::Op::Dump: dump(); break;
+    case ScriptCommand::Op::State: state(); break;
+    }
+}
+
 int runHeadless(Application& app, const RunnerOptions& options, std::ostream& out)
 {
     std::ifstream file(options.scriptPath, std::ios::binary);
@@ -222,67 +313,14 @@ int runHeadless(Application& app, const RunnerOptions& options, std::ostream& ou
         std::cerr << "veltrane: " << options.scriptPath << ": " << error << "\n";
         return 2;
     }
-
-    EventPrinter printer(out);
-    setLogSink([&printer](std::string_view line) { printer.line("log", line); });
-    setDiagSink([&printer](std::string_view line) { printer.line("diag", line); });
-    struct SinkReset {
-        ~SinkReset()
-        {
-            setLogSink({});
-            setDiagSink({});
-        }
-    } sinkReset;
-
-    EngineConfig config;
-    config.visibleSize = options.size;
-    config.assetDirectory = options.assetDirectory;
-    config.settingsPath = options.settingsPath;
-    config.seed = options.seed;
-    Engine engine(config, printer);
-    printer.attach(engine);
-    engine.setObserver(&printer);
-    engine.settings().setObserver(
-        [&printer](std::string_view op, std::string_view key, int value) { printer.settings(op, key, value); });
-
-    app.didFinishLaunching();
-    engine.director().applyPendingChange();
-    if (!options.scene.empty()) {
-        std::unique_ptr<Scene> scene = app.makeScene(options.scene);
-        if (!scene) {
-            std::cerr << "veltrane: no screen class named " << options.scene << "\n";
-            return 2;
-        }
-        engine.director().replaceScene(std::move(scene));
-        engine.director().applyPendingChange();
+    HeadlessSession session(app, options, out);
+    if (!session.start()) {
+        std::cerr << "veltrane: no screen class named " << options.scene << "\n";
+        return 2;
     }
-
-    Director& director = engine.director();
-    TouchDispatcher& touches = engine.touches();
     for (const ScriptCommand& command : *script) {
-        if (director.hasEnded()) break;
-        const Vec2 at{command.x, command.y};
-        switch (command.op) {
-        case ScriptCommand::Op::Tap:
-            touches.touchBegan(0, at);
-            touches.touchEnded(0, at);
-            break;
-        case ScriptCommand::Op::Down: touches.touchBegan(0, at); break;
-        case ScriptCommand::Op::Move: touches.touchMoved(0, at); break;
-        case ScriptCommand::Op::Up: touches.touchEnded(0, at); break;
-        case ScriptCommand::Op::Wait: {
-            const Ticks frames = (toTicks(command.seconds) + director.frameInterval() / 2) / director.frameInterval();
-            for (Ticks i = 0; i < frames && !director.hasEnded(); ++i) director.stepFrame();
-            break;
-        }
-        case ScriptCommand::Op::Frames:
-            for (long i = 0; i < command.frames && !director.hasEnded(); ++i) director.stepFrame();
-            break;
-        case ScriptCommand::Op::Background: app.didEnterBackground(); break;
-        case ScriptCommand::Op::Foreground: app.willEnterForeground(); break;
-        case ScriptCommand::Op::Dump: dump(printer, engine); break;
-        case ScriptCommand::Op::State: state(printer, engine, app); break;
-        }
+        if (session.engine().director().hasEnded()) break;
+        session.run(command);
     }
     return 0;
 }

@@ -89,6 +89,7 @@ Manifest parseManifest(std::string_view text) {
         ++lineNo;
         if (!line.empty() && line.front() == '#') continue;
         if (!line.empty() && line.back() == '\r') return fail("line ends with a carriage return");
+        if (line.empty()) return fail("blank line; remove it or start it with '#'");
 
         std::vector<std::string> fields = splitTabs(line);
         if (fields.size() != 4) {

@@ -170,12 +170,17 @@ void drawOverlay(Canvas& canvas, std::uint32_t hash, const Palette& colours) {
     Sequence next(hash);
     int w = canvas.width(), h = canvas.height();
     int top = h / 5, bottom = h - h / 5; // keep the shapes off the bars at the top and bottom
+    // One draw per statement: argument order is unspecified and compilers differ.
     for (int i = 0; i < 4; ++i) {
         int radius = next.between(30, 90);
-        canvas.ring(next.between(radius, w - radius), next.between(top, bottom), radius, 5, colours.dark);
+        int x = next.between(radius, w - radius);
+        int y = next.between(top, bottom);
+        canvas.ring(x, y, radius, 5, colours.dark);
     }
     for (int i = 0; i < 3; ++i) {
-        int length = next.between(150, 400), x = next.between(0, w - length), y = next.between(top, bottom);
+        int length = next.between(150, 400);
+        int x = next.between(0, w - length);
+        int y = next.between(top, bottom);
         canvas.fillRect(x, y, x + length, y + 4, colours.light);
     }
 }

@@ -3,6 +3,7 @@
 // random seed, for one run of the game. One engine exists at a time; engine() reaches
 // it from anywhere on the main thread.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,8 +53,10 @@ public:
     // A fresh seed for each particle system, derived from the run's seed.
     std::uint64_t nextSeed();
 
-    // Ends the process at once with this status (after telling the observer).
-    [[noreturn]] void exitProcess(int status);
+    // Ends the process at once with this status (after telling the observer). With
+    // an exit handler installed (tests), that handler runs instead and this returns.
+    void exitProcess(int status);
+    void setExitHandler(std::function<void(int)> handler) { m_exitHandler = std::move(handler); }
 
 private:
     AssetLibrary m_assets;
@@ -64,6 +67,7 @@ private:
     EngineObserver* m_observer = nullptr;
     std::uint64_t m_seed;
     std::uint64_t m_seedCounter = 0;
+    std::function<void(int)> m_exitHandler;
 };
 
 // The current engine. Only valid while one exists.

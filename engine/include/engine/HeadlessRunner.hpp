@@ -4,6 +4,7 @@
 // The output format is documented in docs/runner.md.
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,8 @@ struct RunnerOptions {
     std::string assetDirectory;
     std::uint64_t seed = 1;
     std::string scene; // start at this screen class after the start-up
+    // Tests: the game's process exit ends the session instead of the process.
+    bool keepProcessOnExit = false;
 };
 
 // Parses "--script FILE --size WxH --settings FILE --assets DIR --seed N --scene NAME".
@@ -29,5 +32,48 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
 
 // Runs the script; returns the process exit status (2 for a bad script).
 int runHeadless(Application& app, const RunnerOptions& options, std::ostream& out);
+
+class EventPrinter;
+class Engine;
+struct ScriptCommand;
+
+// One headless run, step by step: what runHeadless() does, open to tests. It owns
+// the engine and prints every event to `out` while it lives.
+class HeadlessSession {
+public:
+    HeadlessSession(Application& app, const RunnerOptions& options, std::ostream& out);
+    ~HeadlessSession();
+    HeadlessSession(const HeadlessSession&) = delete;
+    HeadlessSession& operator=(const HeadlessSession&) = delete;
+
+    // The start-up, then the --scene screen if one was asked for. False when that
+    // screen class does not exist.
+    bool start();
+    void run(const ScriptCommand& command);
+
+    void tap(Vec2 at);
+    void down(Vec2 at);
+    void move(Vec2 at);
+    void up(Vec2 at);
+    void wait(double seconds);
+    void frames(long count);
+    void background();
+    void foreground();
+    void dump();
+    void state();
+
+    Engine& engine();
+    // Set once the game asked to end the process (tests only: the process stays).
+    bool hasExited() const { return m_exited; }
+    int exitStatus() const { return m_exitStatus; }
+
+private:
+    Application& m_app;
+    RunnerOptions m_options;
+    std::unique_ptr<EventPrinter> m_printer;
+    std::unique_ptr<Engine> m_engine;
+    bool m_exited = false;
+    int m_exitStatus = 0;
+};
 
 } // namespace eng
