@@ -1,0 +1,163 @@
+#pragma once
+// The crime-scene level: one implementation for the five cases. Phase_1 to Phase_5
+// are the same class over five case records; where a case behaves differently, its
+// record says how.
+//
+// Arrays are indexed from 1 to 10 as the game numbers its objects; index 0 is unused.
+// Members that hold nodes are plain pointers into this layer's scene, which owns them.
+#include <array>
+#include <memory>
+
+#include "engine/Button.hpp"
+#include "engine/Label.hpp"
+#include "engine/Node.hpp"
+#include "engine/ParticleSystem.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/Touch.hpp"
+#include "level/CaseRecord.hpp"
+
+namespace level {
+
+template <class T>
+using Slots = std::array<T, kObjects + 1>; // [1..10]
+
+class Phase : public eng::Layer {
+public:
+    explicit Phase(const CaseRecord& record) : m_case(record) {}
+
+    const CaseRecord& caseRecord() const { return m_case; }
+    std::string_view className() const override { return m_case.className; }
+    void reportState(eng::JsonWriter& out) const override;
+
+    // The scene build; false when the layer could not be built.
+    bool init();
+
+    // Touch handling and the evidence search.
+    bool onTouchBegan(const eng::Touch& touch);
+    void onTouchMoved(const eng::Touch& touch);
+    void onTouchEnded(const eng::Touch& touch);
+    void Set_All_Real_Object_Touch_Action();
+    void Touch_Right_Object_Plist();
+    void Show_isScore(const eng::Touch& touch);
+    void Show_isNagative_Score(const eng::Touch& touch);
+
+    // Clock and game over.
+    void Show_time(float dt);
+    void gameover(float dt);
+
+    // Evidence scan and completion.
+    void Evidance_Find_call(float dt);
+    void level_Complite(float dt);
+
+    // Hints.
+    void Get_isHint(eng::ImageButton& sender);
+    void Show_isHint();
+    void Hint_Resume_game(eng::ImageButton& sender);
+    void Shop_click(eng::ImageButton& sender);
+
+    // Pause menu and leaving the level.
+    void Pause_btn_click(eng::ImageButton& sender);
+    void Resume_game(eng::ImageButton& sender);
+    void restartgame(eng::ImageButton& sender);
+    void clickedHomePopup(eng::ImageButton& sender);
+
+    // The data model. Public like the plain structs the game's other parts read.
+    float Scale_X = 0;
+    float Scale_Y = 0;
+    Slots<int> Is_Obj_Touched{};
+    Slots<int> Is_Obj_Found{};
+    int rightcount = 0;
+    int Is_Right_Touch = 0;
+    Slots<bool> Is_Obj_Open{}; // only 6..10 are used
+    int Time_Count = 0;
+    eng::Sprite* Bg_sp = nullptr;
+    eng::Sprite* Decorate_sp = nullptr;
+    eng::Sprite* Top_panal_sp = nullptr;
+    eng::Sprite* Down_Panal_sp = nullptr;
+    Slots<eng::Vec2> Panal_Down_Pos{};
+    Slots<eng::Vec2> Panal_Up_Pos{};
+    eng::ImageButton* Hint_item = nullptr;
+    eng::ButtonGroup* Hint_menu = nullptr;
+    eng::ImageButton* Pause_item = nullptr;
+    eng::ButtonGroup* Pause_menu = nullptr;
+    Slots<eng::Sprite*> Finding_Obj_sp{};
+    Slots<eng::Sprite*> Panal_Obj_sp{};
+    eng::Label* Hint_Count_lbl = nullptr;
+    eng::ImageButton* Pause_Home_item = nullptr;
+    eng::ImageButton* Pause_Resume_item = nullptr;
+    eng::ImageButton* Pause_Restart_item = nullptr;
+    eng::ImageButton* Pause_Bg_item = nullptr;
+    eng::ImageButton* Out_Of_Hint_item = nullptr;
+    eng::ImageButton* Out_Of_Hint_Home_item = nullptr;
+    eng::ButtonGroup* Out_Of_Hint_menu = nullptr;
+    eng::Label* Time_lbl = nullptr;
+    eng::Label* Time_Count_lbl = nullptr;
+    eng::Label* Score_lbl = nullptr;
+    eng::Label* Score_Total_lbl = nullptr;
+    eng::Label* Score_Count_lbl = nullptr;
+    eng::Label* Minus_Score_lbl = nullptr;
+    eng::Label* Plus_Score_lbl = nullptr;
+    eng::Sprite* Gameover_sp = nullptr;
+    eng::Sprite* AV_Bg_sp = nullptr;
+    eng::Sprite* AV_Screen_sp = nullptr;
+    eng::Sprite* Clue_sp = nullptr;
+    eng::Sprite* Scan_Line_sp = nullptr;
+    eng::ParticleSystem* Found_plist = nullptr;
+    eng::Sprite* Moregames_sp = nullptr;
+
+protected:
+    // Builds a scene of level class T: the layer is built at once.
+    template <class T>
+    static std::unique_ptr<eng::Scene> createSceneOf()
+    {
+        auto layer = std::make_unique<T>();
+        auto scene = std::make_unique<eng::Scene>(std::string(layer->className()));
+        T* built = scene->addChild(std::move(layer));
+        if (!built->init()) return nullptr;
+        return scene;
+    }
+
+private:
+    void findObject(int k, const eng::Touch& touch);
+    // The grow-in of the level's popups: from scale 0 to the natural size.
+    static void growIn(eng::Node& node);
+    // A new scene of this level's case.
+    std::unique_ptr<eng::Scene> newLevelScene() const;
+
+    const CaseRecord& m_case;
+};
+
+class Phase_1 final : public Phase {
+public:
+    Phase_1() : Phase(level::caseRecord(1)) {}
+    static std::unique_ptr<eng::Scene> createScene() { return createSceneOf<Phase_1>(); }
+};
+
+class Phase_2 final : public Phase {
+public:
+    Phase_2() : Phase(level::caseRecord(2)) {}
+    static std::unique_ptr<eng::Scene> createScene() { return createSceneOf<Phase_2>(); }
+};
+
+class Phase_3 final : public Phase {
+public:
+    Phase_3() : Phase(level::caseRecord(3)) {}
+    static std::unique_ptr<eng::Scene> createScene() { return createSceneOf<Phase_3>(); }
+};
+
+class Phase_4 final : public Phase {
+public:
+    Phase_4() : Phase(level::caseRecord(4)) {}
+    static std::unique_ptr<eng::Scene> createScene() { return createSceneOf<Phase_4>(); }
+};
+
+class Phase_5 final : public Phase {
+public:
+    Phase_5() : Phase(level::caseRecord(5)) {}
+    static std::unique_ptr<eng::Scene> createScene() { return createSceneOf<Phase_5>(); }
+};
+
+// A new scene of case 1 to 5, or null for any other number.
+std::unique_ptr<eng::Scene> createLevelScene(int caseNumber);
+
+} // namespace level
