@@ -1,0 +1,96 @@
+// Scene changes: deferred replacement, the latest request winning, fades, stacking,
+// and the frame loop switch.
+#include "engine/Director.hpp"
+
+#include "EngineFixture.hpp"
+
+namespace {
+
+using enginetest::EngineTest;
+
+TEST_F(EngineTest, ReplacementTakesEffectOnceTheHandlerReturns)
+{
+    eng::Layer* layer = runLayer("Old");
+    std::string seenInside;
+    int laterTimers = 0;
+    layer->scheduleOnce("leave", 1.0, [&](float) {
+        auto scene = std::make_unique<eng::Scene>("New");
+        scene->addChild(std::make_unique<eng::Layer>());
+        director().replaceScene(std::move(scene));
+        seenInside = director().runningScene()->className(); // still the old one
+    });
+    // Due in the same frame, but its scene is gone by then.
+    layer->scheduleOnce("same frame", 1.0, [&](float) { ++laterTimers; });
+    frames(60);
+    EXPECT_EQ(seenInside, "Old");
+    EXPECT_EQ(director().runningScene()->className(), "New");
+    EXPECT_EQ(laterTimers, 0);
+}
+
+TEST_F(EngineTest, LatestRequestWins)
+{
+    runLayer("Start");
+    for (const char* name : {"First", "Second"}) {
+        auto scene = std::make_unique<eng::Scene>(name);
+        scene->addChild(std::make_unique<eng::Layer>());
+        director().replaceScene(std::move(scene));
+    }
+    director().applyPendingChange();
+    EXPECT_EQ(director().runningScene()->className(), "Second");
+    EXPECT_EQ(director().sceneStack().size(), 1u);
+}
+
+TEST_F(EngineTest, FadeRunsTheNewSceneAtOnceAndFreezesTheOldOne)
+{
+    eng::Layer* old = runLayer("Old");
+    int oldTicks = 0;
+    old->scheduleRepeating("tick", 0.1, [&](float) { ++oldTicks; });
+    auto scene = std::make_unique<eng::Scene>("New");
+    eng::Layer* fresh = scene->addChild(std::make_unique<eng::Layer>());
+    int newTicks = 0;
+    fresh->scheduleRepeating("tick", 0.1, [&](float) { ++newTicks; });
+    director().replaceSceneWithFade(std::move(scene), 1.0);
+    director().applyPendingChange();
+    EXPECT_TRUE(director().isFading());
+    EXPECT_EQ(director().runningScene()->className(), "New");
+    frames(30);
+    EXPECT_NEAR(director().fadeProgress(), 0.5f, 1e-6);
+    EXPECT_EQ(oldTicks, 0);
+    EXPECT_EQ(newTicks, 5);
+    frames(30);
+    EXPECT_FALSE(director().isFading());
+    EXPECT_EQ(director().fadingOutScene(), nullptr);
+}
+
+TEST_F(EngineTest, StackedSceneSuspendsTheOneBelow)
+{
+    eng::Layer* level = runLayer("Level");
+    int levelTicks = 0;
+    level->scheduleRepeating("Show_time", 1.0, [&](float) { ++levelTicks; });
+    frames(60);
+    auto over = std::make_unique<eng::Scene>("Level_Screen");
+    over->addChild(std::make_unique<eng::Layer>());
+    director().pushScene(std::move(over));
+    director().applyPendingChange();
+    frames(600);
+    EXPECT_EQ(levelTicks, 1);
+    const auto stack = director().sceneStack();
+    ASSERT_EQ(stack.size(), 2u);
+    EXPECT_EQ(stack[0]->className(), "Level_Screen");
+    EXPECT_EQ(stack[1]->className(), "Level");
+}
+
+TEST_F(EngineTest, StoppedFrameLoopRunsNoFrames)
+{
+    eng::Layer* layer = runLayer();
+    int ticks = 0;
+    layer->scheduleRepeating("tick", 1.0, [&](float) { ++ticks; });
+    director().stopFrameLoop();
+    frames(600);
+    EXPECT_EQ(director().frame(), 0u);
+    director().startFrameLoop();
+    frames(60);
+    EXPECT_EQ(ticks, 1);
+}
+
+} // namespace

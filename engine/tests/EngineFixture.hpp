@@ -1,0 +1,73 @@
+#pragma once
+// A headless engine for engine tests: a 1024 x 768 view, the built asset pack, a
+// settings file in a fresh temp directory, and every audio call recorded.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Action.hpp"
+#include "engine/Engine.hpp"
+#include "engine/Log.hpp"
+
+namespace enginetest {
+
+class RecordingAudio : public eng::AudioBackend {
+public:
+    void perform(const eng::AudioCall& call) override { calls.push_back(call); }
+    std::vector<eng::AudioCall> calls;
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { start({1024, 768}); }
+    void TearDown() override
+    {
+        m_engine.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+
+    void start(eng::Size size)
+    {
+        m_engine.reset();
+        std::string pattern = (std::filesystem::temp_directory_path() / "veltrane-engine-XXXXXX").string();
+        m_dir = ::mkdtemp(pattern.data()) ? pattern : std::string("/tmp");
+        eng::EngineConfig config;
+        config.visibleSize = size;
+        config.assetDirectory = VELTRANE_TEST_ASSETS;
+        config.settingsPath = m_dir + "/settings.txt";
+        m_engine = std::make_unique<eng::Engine>(config, audio);
+    }
+
+    eng::Engine& engine() { return *m_engine; }
+    eng::Director& director() { return m_engine->director(); }
+
+    // Runs a fresh scene with one layer and returns the layer.
+    eng::Layer* runLayer(const std::string& name = "Test")
+    {
+        auto scene = std::make_unique<eng::Scene>(name);
+        eng::Layer* layer = scene->addChild(std::make_unique<eng::Layer>());
+        if (director().runningScene()) {
+            director().replaceScene(std::move(scene));
+            director().applyPendingChange();
+        } else {
+            director().runWithScene(std::move(scene));
+        }
+        return layer;
+    }
+
+    void frames(int count)
+    {
+        for (int i = 0; i < count; ++i) director().stepFrame();
+    }
+
+    RecordingAudio audio;
+    std::string m_dir;
+    std::unique_ptr<eng::Engine> m_engine;
+};
+
+} // namespace enginetest
