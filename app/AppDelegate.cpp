@@ -15,7 +15,7 @@ bool AppDelegate::didFinishLaunching()
     eng::SettingsStore& store = engine.settings();
 
     director.setGlContextAttributes({.red = 8, .green = 8, .blue = 8, .alpha = 8, .depth = 24, .stencil = 8});
-    if (!director.hasView()) director.setViewTitle("My Game");
+    if (!director.hasView()) director.createView("My Game");
     director.setShowFrameStatistics(false);
     director.setFrameInterval(1.0 / 60);
 

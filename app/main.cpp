@@ -1,12 +1,15 @@
 // The game's entry point: the headless runner, or the game itself.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/AppDelegate.hpp"
 #include "engine/HeadlessRunner.hpp"
+#include "engine/sdl/Desktop.hpp"
 
 #ifndef VELTRANE_DEFAULT_ASSETS
 #define VELTRANE_DEFAULT_ASSETS "assets"
@@ -20,10 +23,11 @@ void printHelp()
         "Veltrane %s, a hidden-object detective game.\n"
         "\n"
         "Usage:\n"
-        "  veltrane                      play (a short headless demonstration for now)\n"
+        "  veltrane [--window WxH] [--fullscreen] [--no-vsync] [--settings FILE] [--assets DIR]\n"
+        "                                play in a window (F11 or Alt+Enter toggles fullscreen)\n"
         "  veltrane --headless --script FILE [options]\n"
         "                                play a script and print what happens, one JSON object a line\n"
-        "Options:\n"
+        "Options of the runner:\n"
         "  --size WxH        visible size in view units (default 1024x768)\n"
         "  --settings FILE   the settings file (default: the user's data directory)\n"
         "  --assets DIR      the asset pack (default: the one built with the game)\n"
@@ -32,6 +36,49 @@ void printHelp()
         "  --help, --version\n"
         "The script language and the output are described in docs/runner.md.\n",
         VELTRANE_VERSION);
+}
+
+std::optional<eng::DesktopOptions> parseDesktopOptions(const std::vector<std::string>& args, std::string* error)
+{
+    eng::DesktopOptions options;
+    options.assetDirectory = VELTRANE_DEFAULT_ASSETS;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--fullscreen") {
+            options.fullscreen = true;
+            continue;
+        }
+        if (arg == "--no-vsync") {
+            options.vsync = false;
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            *error = "unknown option " + arg;
+            return std::nullopt;
+        }
+        const std::string& value = args[++i];
+        if (arg == "--window") {
+            int w = 0, h = 0;
+            char x = 0;
+            if (std::sscanf(value.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 160 || h < 120 || w > 16384 ||
+                h > 16384) {
+                *error = "--window takes WxH, for example 1024x768";
+                return std::nullopt;
+            }
+            options.width = w;
+            options.height = h;
+        } else if (arg == "--settings") {
+            options.settingsPath = value;
+        } else if (arg == "--assets") {
+            options.assetDirectory = value;
+        } else if (arg == "--frames") {
+            options.frameLimit = std::strtol(value.c_str(), nullptr, 10);
+        } else {
+            *error = "unknown option " + arg;
+            return std::nullopt;
+        }
+    }
+    return options;
 }
 
 } // namespace
@@ -51,9 +98,15 @@ int main(int argc, char** argv)
     }
     bool headless = false;
     for (const std::string& arg : args) headless = headless || arg == "--headless";
+    game::AppDelegate app;
     if (!headless) {
-        std::fprintf(stderr, "veltrane: the windowed game is not built yet; try --help for the headless runner.\n");
-        return 1;
+        std::string error;
+        auto options = parseDesktopOptions(args, &error);
+        if (!options) {
+            std::fprintf(stderr, "veltrane: %s (see --help)\n", error.c_str());
+            return 2;
+        }
+        return eng::runDesktop(app, *options);
     }
     std::string error;
     auto options = eng::parseRunnerOptions(args, &error);
@@ -62,6 +115,5 @@ int main(int argc, char** argv)
         return 2;
     }
     if (options->assetDirectory.empty()) options->assetDirectory = VELTRANE_DEFAULT_ASSETS;
-    game::AppDelegate app;
-    return eng::runHeadless(app, *options, std::cout);
+    return eng::runHeadless(app, *options, std::cout, &eng::saveScreenshot);
 }

@@ -69,6 +69,7 @@ PictureInfo AssetLibrary::picture(std::string_view name)
         reportOnce(name, (exists(name) ? "picture is not a readable PNG, showing a placeholder: " : "picture missing, showing a placeholder: ") + path);
     }
     m_pictures.emplace(std::string(name), info);
+    if (m_pictureObserver) m_pictureObserver(name);
     return info;
 }
 

@@ -104,6 +104,13 @@ std::vector<Scene*> Director::sceneStack() const
     return scenes;
 }
 
+void Director::createView(const std::string& title)
+{
+    m_viewTitle = title;
+    m_hasView = true;
+    if (m_viewFactory) m_visibleSize = m_viewFactory(title);
+}
+
 void Director::setFrameInterval(double seconds)
 {
     const Ticks ticks = toTicks(seconds);

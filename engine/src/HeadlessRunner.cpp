@@ -281,6 +281,15 @@ void HeadlessSession::foreground() { m_app.willEnterForeground(); }
 void HeadlessSession::dump() { eng::dump(*m_printer, *m_engine); }
 void HeadlessSession::state() { eng::state(*m_printer, *m_engine, m_app); }
 
+void HeadlessSession::screenshot(const std::string& path)
+{
+    if (!m_screenshotter) {
+        diag("runner", "this build cannot draw screenshots; %s not written", path.c_str());
+        return;
+    }
+    m_screenshotter(*m_engine, path);
+}
+
 void HeadlessSession::run(const ScriptCommand& command)
 {
     const Vec2 at{command.x, command.y};
@@ -295,10 +304,12 @@ void HeadlessSession::run(const ScriptCommand& command)
     case ScriptCommand::Op::Foreground: foreground(); break;
     case ScriptCommand::Op::Dump: dump(); break;
     case ScriptCommand::Op::State: state(); break;
+    case ScriptCommand::Op::Screenshot: screenshot(command.path); break;
     }
 }
 
-int runHeadless(Application& app, const RunnerOptions& options, std::ostream& out)
+int runHeadless(Application& app, const RunnerOptions& options, std::ostream& out,
+                std::function<bool(Engine&, const std::string&)> screenshotter)
 {
     std::ifstream file(options.scriptPath, std::ios::binary);
     if (!file) {
@@ -314,6 +325,7 @@ int runHeadless(Application& app, const RunnerOptions& options, std::ostream& ou
         return 2;
     }
     HeadlessSession session(app, options, out);
+    session.setScreenshotter(std::move(screenshotter));
     if (!session.start()) {
         std::cerr << "veltrane: no screen class named " << options.scene << "\n";
         return 2;

@@ -47,6 +47,7 @@ constexpr Keyword kKeywords[] = {
     {"wait", ScriptCommand::Op::Wait, 1},        {"frames", ScriptCommand::Op::Frames, 1},
     {"background", ScriptCommand::Op::Background, 0}, {"foreground", ScriptCommand::Op::Foreground, 0},
     {"dump", ScriptCommand::Op::Dump, 0},        {"state", ScriptCommand::Op::State, 0},
+    {"screenshot", ScriptCommand::Op::Screenshot, 1},
 };
 
 } // namespace
@@ -80,6 +81,12 @@ std::optional<std::vector<ScriptCommand>> parseScript(std::string_view text, std
         ScriptCommand command;
         command.op = keyword->op;
         command.line = number;
+        if (command.op == ScriptCommand::Op::Screenshot) {
+            command.path = w[1];
+            commands.push_back(command);
+            if (end == text.size()) break;
+            continue;
+        }
         double a = 0, b = 0;
         if (keyword->arguments >= 1 && !toNumber(w[1], &a)) return fail("'" + w[1] + "' is not a number");
         if (keyword->arguments == 2 && !toNumber(w[2], &b)) return fail("'" + w[2] + "' is not a number");

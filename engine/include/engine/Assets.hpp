@@ -4,6 +4,7 @@
 // picture becomes a 64x64 placeholder, a missing sound plays silence, a missing or
 // damaged particle description an emitter that emits nothing, a missing font
 // measures text with fixed proportions. Each bad file is reported once.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,6 +37,9 @@ public:
 
     // Picture size, read from the file's header once and cached.
     PictureInfo picture(std::string_view name);
+    // Told of each picture the first time the game asks for it, so that a drawing
+    // backend can decode it then rather than while drawing.
+    void setPictureObserver(std::function<void(std::string_view)> observer) { m_pictureObserver = std::move(observer); }
     // Null when the file is missing or damaged (reported once).
     const ParticleDescription* particles(std::string_view name);
     // Size of one line of text at a pixel size, for labels.
@@ -52,6 +56,7 @@ private:
     std::map<std::string, bool, std::less<>> m_sounds;
     std::set<std::string, std::less<>> m_reported;
     std::unique_ptr<FontLibrary> m_fonts;
+    std::function<void(std::string_view)> m_pictureObserver;
 };
 
 // Reads the size from a PNG file's header; nullopt when it is not a readable PNG.

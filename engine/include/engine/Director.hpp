@@ -14,6 +14,7 @@
 // A stacked scene sits over the running one, which stays alive but suspended: no
 // timers, actions or touches until it would run again.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,7 +64,10 @@ public:
     Vec2 visibleOrigin() const { return {0, 0}; }
     void setVisibleSize(Size size) { m_visibleSize = size; }
     bool hasView() const { return m_hasView; }
-    void setViewTitle(std::string title) { m_viewTitle = std::move(title); m_hasView = true; }
+    // Creates the view (the window, on a desktop) and takes its visible size. Without
+    // a view factory (headless) the view keeps the configured size.
+    void createView(const std::string& title);
+    void setViewFactory(std::function<Size(const std::string& title)> factory) { m_viewFactory = std::move(factory); }
     const std::string& viewTitle() const { return m_viewTitle; }
     void setGlContextAttributes(GlContextAttributes attributes) { m_glAttributes = attributes; }
     GlContextAttributes glContextAttributes() const { return m_glAttributes; }
@@ -107,6 +111,7 @@ private:
     Pending m_pending;
     Size m_visibleSize;
     bool m_hasView = false;
+    std::function<Size(const std::string&)> m_viewFactory;
     std::string m_viewTitle;
     GlContextAttributes m_glAttributes;
     bool m_showStatistics = true;

@@ -3,6 +3,7 @@
 // against it, printing one JSON object per line for everything that happens.
 // The output format is documented in docs/runner.md.
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 namespace eng {
 
 class Application;
+class Engine;
 
 struct RunnerOptions {
     std::string scriptPath;
@@ -31,7 +33,9 @@ struct RunnerOptions {
 std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& args, std::string* error);
 
 // Runs the script; returns the process exit status (2 for a bad script).
-int runHeadless(Application& app, const RunnerOptions& options, std::ostream& out);
+// `screenshotter` draws the `screenshot FILE` lines; it may be empty.
+int runHeadless(Application& app, const RunnerOptions& options, std::ostream& out,
+                std::function<bool(Engine&, const std::string&)> screenshotter = {});
 
 class EventPrinter;
 class Engine;
@@ -61,6 +65,13 @@ public:
     void foreground();
     void dump();
     void state();
+    void screenshot(const std::string& path);
+    // How a screenshot is drawn (the desktop backend gives one); without it, a
+    // screenshot line only reports that it cannot draw.
+    void setScreenshotter(std::function<bool(Engine&, const std::string&)> screenshotter)
+    {
+        m_screenshotter = std::move(screenshotter);
+    }
 
     Engine& engine();
     // Set once the game asked to end the process (tests only: the process stays).
@@ -74,6 +85,7 @@ private:
     std::unique_ptr<Engine> m_engine;
     bool m_exited = false;
     int m_exitStatus = 0;
+    std::function<bool(Engine&, const std::string&)> m_screenshotter;
 };
 
 } // namespace eng

@@ -4,6 +4,7 @@
 //   wait SECONDS | frames N                  advance game time
 //   background | foreground                  the application leaves / returns
 //   dump | state                             print the scene tree / the game state
+//   screenshot FILE                          draw the current frame into a PNG file
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,12 +13,13 @@
 namespace eng {
 
 struct ScriptCommand {
-    enum class Op { Tap, Down, Move, Up, Wait, Frames, Background, Foreground, Dump, State };
+    enum class Op { Tap, Down, Move, Up, Wait, Frames, Background, Foreground, Dump, State, Screenshot };
     Op op = Op::Dump;
     float x = 0;
     float y = 0;
     double seconds = 0;
     long frames = 0;
+    std::string path;
     int line = 0;
 };
 

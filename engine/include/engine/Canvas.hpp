@@ -1,0 +1,32 @@
+#pragma once
+// Drawing, behind one narrow interface: the engine walks the scenes and tells a
+// canvas what to draw; a backend (SDL here, a browser canvas later) does the drawing.
+// Coordinates given to a canvas are view units, y up, origin bottom left.
+#include <string_view>
+
+#include "engine/Types.hpp"
+
+namespace eng {
+
+class Director;
+class Label;
+class ParticleSystem;
+
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+    virtual void clear(Color color) = 0;
+    // A picture whose content rectangle [0, size] is mapped to the view by toView.
+    virtual void drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity) = 0;
+    // A label's text in its content rectangle.
+    virtual void drawText(const Label& label, const Affine& toView, float opacity) = 0;
+    // A particle system's particles; they live in the parent's space (parentToView).
+    virtual void drawParticles(const ParticleSystem& system, const Affine& parentToView, float opacity) = 0;
+    // Covers the whole view (the fade).
+    virtual void fillView(Color color) = 0;
+};
+
+// Draws the running scene (and, during a fade, the scene fading out) in drawing order.
+void drawFrame(const Director& director, Canvas& canvas);
+
+} // namespace eng

@@ -1,0 +1,32 @@
+#pragma once
+// The desktop backend on SDL2: a window with drawing, sound and input, and screenshots
+// drawn by the same code without a display.
+#include <string>
+
+#include "engine/Engine.hpp"
+
+namespace eng {
+
+class Application;
+
+struct DesktopOptions {
+    std::string assetDirectory;
+    std::string settingsPath; // empty: the default location
+    int width = 1024;          // window size in screen coordinates
+    int height = 768;
+    bool fullscreen = false;
+    bool vsync = true;
+    std::uint64_t seed = 1;
+    // Stop after this many frames (0: run until the window closes); for measurements.
+    long frameLimit = 0;
+};
+
+// Opens the window, runs the game until the window closes or the game ends, and
+// returns the process exit status. With no display it says so and returns 1.
+int runDesktop(Application& app, const DesktopOptions& options);
+
+// Draws the current frame of the engine into a PNG file with the desktop's drawing
+// code, on a software renderer: no display is needed. False (and a diag) on failure.
+bool saveScreenshot(Engine& engine, const std::string& path);
+
+} // namespace eng

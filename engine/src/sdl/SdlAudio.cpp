@@ -1,0 +1,98 @@
+#include "SdlAudio.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Log.hpp"
+
+namespace eng {
+namespace {
+
+int mixerVolume(float unit) { return static_cast<int>(std::lround(std::clamp(unit, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+} // namespace
+
+SdlAudio::SdlAudio(AssetLibrary& assets) : m_assets(assets)
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        diag("audio", "no audio device (%s); the game runs silent", SDL_GetError());
+        return;
+    }
+    Mix_Init(MIX_INIT_MP3);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        diag("audio", "cannot open the audio device (%s); the game runs silent", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    Mix_AllocateChannels(16);
+    m_open = true;
+}
+
+SdlAudio::~SdlAudio()
+{
+    if (!m_open) return;
+    Mix_HaltMusic();
+    Mix_HaltChannel(-1);
+    for (auto& [file, music] : m_music) {
+        if (music) Mix_FreeMusic(music);
+    }
+    for (auto& [file, chunk] : m_chunks) {
+        if (chunk) Mix_FreeChunk(chunk);
+    }
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Music* SdlAudio::music(const std::string& file)
+{
+    auto it = m_music.find(file);
+    if (it != m_music.end()) return it->second;
+    Mix_Music* loaded = m_assets.exists(file) ? Mix_LoadMUS(m_assets.pathOf(file).c_str()) : nullptr;
+    if (!loaded && m_assets.exists(file)) diag("audio", "cannot decode music %s: %s", file.c_str(), Mix_GetError());
+    m_music.emplace(file, loaded);
+    return loaded;
+}
+
+Mix_Chunk* SdlAudio::chunk(const std::string& file)
+{
+    auto it = m_chunks.find(file);
+    if (it != m_chunks.end()) return it->second;
+    Mix_Chunk* loaded = m_assets.exists(file) ? Mix_LoadWAV(m_assets.pathOf(file).c_str()) : nullptr;
+    if (!loaded && m_assets.exists(file)) diag("audio", "cannot decode sound %s: %s", file.c_str(), Mix_GetError());
+    m_chunks.emplace(file, loaded);
+    return loaded;
+}
+
+void SdlAudio::perform(const AudioCall& call)
+{
+    if (!m_open) return;
+    if (call.op == "music_play") {
+        if (Mix_Music* m = music(call.file)) Mix_PlayMusic(m, call.loop ? -1 : 1);
+    } else if (call.op == "music_stop") {
+        Mix_HaltMusic();
+    } else if (call.op == "music_pause") {
+        Mix_PauseMusic();
+    } else if (call.op == "music_resume") {
+        Mix_ResumeMusic();
+    } else if (call.op == "music_volume") {
+        Mix_VolumeMusic(mixerVolume(call.volume));
+    } else if (call.op == "effect_play") {
+        Mix_Chunk* c = chunk(call.file);
+        if (!c) return;
+        const int channel = Mix_PlayChannel(-1, c, call.loop ? -1 : 0);
+        if (channel < 0) return;
+        Mix_Volume(channel, mixerVolume(m_effectsVolume * call.gain));
+        // Pan -1 (left) to 1 (right); the pitch is always 1 in this game.
+        const float pan = std::clamp(call.pan, -1.0f, 1.0f);
+        Mix_SetPanning(channel, static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1 - pan))),
+                       static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1 + pan))));
+    } else if (call.op == "effects_stop") {
+        Mix_HaltChannel(-1);
+    } else if (call.op == "effects_volume") {
+        m_effectsVolume = std::clamp(call.volume, 0.0f, 1.0f);
+        Mix_Volume(-1, mixerVolume(m_effectsVolume));
+    }
+}
+
+} // namespace eng

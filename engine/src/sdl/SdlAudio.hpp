@@ -1,0 +1,36 @@
+#pragma once
+// Sound through SDL_mixer: one music channel and effects on the mixer's channels.
+// Without an audio device the game runs silent. Every sound file is decoded once.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <map>
+#include <string>
+
+#include "engine/Assets.hpp"
+#include "engine/Audio.hpp"
+
+namespace eng {
+
+class SdlAudio final : public AudioBackend {
+public:
+    explicit SdlAudio(AssetLibrary& assets);
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    bool isOpen() const { return m_open; }
+    void perform(const AudioCall& call) override;
+
+private:
+    Mix_Music* music(const std::string& file);
+    Mix_Chunk* chunk(const std::string& file);
+
+    AssetLibrary& m_assets;
+    bool m_open = false;
+    float m_effectsVolume = 1.0f;
+    std::map<std::string, Mix_Music*> m_music;
+    std::map<std::string, Mix_Chunk*> m_chunks;
+};
+
+} // namespace eng
