@@ -201,12 +201,21 @@ int runDesktop(Application& app, const DesktopOptions& options)
     // Each tap arrives once: SDL would otherwise turn touches into mouse events too.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    const bool videoInit = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+    // With no display SDL falls back to drawing off screen; a player would see
+    // nothing, so that counts as no display unless it was asked for by name.
+    const char* driver = videoInit ? SDL_GetCurrentVideoDriver() : nullptr;
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    const bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+                           !(requested && SDL_strcmp(requested, driver) == 0);
+    if (!videoInit || invisible) {
+        if (invisible) SDL_SetError("only the %s video driver is available", driver);
         std::fprintf(stderr,
                      "veltrane: no display to open a window on (%s).\n"
                      "  On a machine without a screen, run it in a virtual one:  xvfb-run -a build/veltrane\n"
                      "  or play a script without any display:  build/veltrane --headless --script FILE\n",
                      SDL_GetError());
+        SDL_Quit();
         return 1;
     }
     IMG_Init(IMG_INIT_PNG);
