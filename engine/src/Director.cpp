@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/Engine.hpp"
+#include "engine/Log.hpp"
 
 namespace eng {
 
@@ -40,7 +41,10 @@ void Director::pushScene(std::unique_ptr<Scene> scene) { request(Pending::Kind::
 
 void Director::request(Pending::Kind kind, std::unique_ptr<Scene> scene, Ticks fade, const char* op)
 {
-    if (!scene) return;
+    if (!scene) {
+        diag("scenes", "a scene change was asked for without a scene; the running scene stays");
+        return;
+    }
     if (op && m_observer) m_observer->onScene(op, scene->className());
     // The latest request wins; an earlier pending scene is dropped unseen.
     m_pending.kind = kind;
