@@ -2,6 +2,13 @@
 
 #include <utility>
 
+#include "level/Phase.hpp"
+#include "screens/Exit_File.hpp"
+#include "screens/Level_Complite_Screen.hpp"
+#include "screens/Level_Screen.hpp"
+#include "screens/MainScreen.hpp"
+#include "screens/Select_File.hpp"
+
 namespace game {
 namespace {
 
@@ -17,6 +24,16 @@ std::unique_ptr<eng::Scene> makeEmpty()
 
 const std::pair<std::string_view, Factory> kScreens[] = {
     {"Empty", &makeEmpty},
+    {"MainScreen", &screens::MainScreen::createScene},
+    {"Exit_File", &screens::Exit_File::createScene},
+    {"Level_Screen", &screens::Level_Screen::createScene},
+    {"Select_File", &screens::Select_File::createScene},
+    {"Level_Complite_Screen", &screens::Level_Complite_Screen::createScene},
+    {"Phase_1", &level::Phase_1::createScene},
+    {"Phase_2", &level::Phase_2::createScene},
+    {"Phase_3", &level::Phase_3::createScene},
+    {"Phase_4", &level::Phase_4::createScene},
+    {"Phase_5", &level::Phase_5::createScene},
 };
 
 } // namespace
@@ -36,6 +53,6 @@ std::vector<std::string_view> screenNames()
     return names;
 }
 
-std::unique_ptr<eng::Scene> makeFirstScreen() { return makeEmpty(); }
+std::unique_ptr<eng::Scene> makeFirstScreen() { return screens::MainScreen::createScene(); }
 
 } // namespace game

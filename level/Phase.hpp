@@ -123,6 +123,9 @@ private:
     static void growIn(eng::Node& node);
     // A new scene of this level's case.
     std::unique_ptr<eng::Scene> newLevelScene() const;
+    // The out-of-hints popup and its Home button's action, which the case decides.
+    void openOutOfHintsPopup();
+    eng::ButtonAction outOfHintsHomeAction();
 
     const CaseRecord& m_case;
 };

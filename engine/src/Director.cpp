@@ -151,6 +151,11 @@ void Director::stepFrame()
     m_time += m_frameInterval;
     if (m_paused) return;
     if (m_fadingOut) {
+        // The old scene keeps animating while it fades; its timers stay frozen so
+        // that nothing it planned can happen after it was left.
+        m_visitList.clear();
+        collect(*m_fadingOut, m_visitList);
+        for (Node* node : m_visitList) node->advanceActions(m_frameInterval);
         m_fadeElapsed += m_frameInterval;
         if (m_fadeElapsed >= m_fadeLength) finishFade();
     }

@@ -71,6 +71,20 @@ TEST(Easing, BackInOutKeepsItsEndPointsAndOvershoots)
     EXPECT_GT(eng::easeBackInOut(0.9), 1.0);  // overshoots before settling
 }
 
+TEST_F(EngineTest, EasedMoveOvershootsAtBothEndsAndLands)
+{
+    eng::Layer* layer = runLayer();
+    auto* node = layer->addChild(std::make_unique<eng::Layer>());
+    node->runAction(eng::easedBackInOut(eng::moveToTimed(1.0, {0, 100})));
+    frames(6);
+    EXPECT_LT(node->position().y, 0.0f);
+    frames(42); // t = 0.8
+    EXPECT_NEAR(node->position().y, 100 * eng::easeBackInOut(0.8), 1e-3);
+    EXPECT_GT(node->position().y, 100.0f);
+    frames(12);
+    EXPECT_EQ(node->position().y, 100.0f);
+}
+
 TEST_F(EngineTest, SequenceCarriesLeftoverTimeSoStepsNeverDrift)
 {
     eng::Layer* layer = runLayer();

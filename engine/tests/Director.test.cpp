@@ -40,7 +40,7 @@ TEST_F(EngineTest, LatestRequestWins)
     EXPECT_EQ(director().sceneStack().size(), 1u);
 }
 
-TEST_F(EngineTest, FadeRunsTheNewSceneAtOnceAndFreezesTheOldOne)
+TEST_F(EngineTest, FadeRunsTheNewSceneAtOnceAndFreezesTheOldOnesTimers)
 {
     eng::Layer* old = runLayer("Old");
     int oldTicks = 0;
@@ -49,6 +49,8 @@ TEST_F(EngineTest, FadeRunsTheNewSceneAtOnceAndFreezesTheOldOne)
     eng::Layer* fresh = scene->addChild(std::make_unique<eng::Layer>());
     int newTicks = 0;
     fresh->scheduleRepeating("tick", 0.1, [&](float) { ++newTicks; });
+    auto* pulsing = old->addChild(std::make_unique<eng::Layer>());
+    pulsing->runAction(eng::scaleTo(0.2, 1.1f));
     director().replaceSceneWithFade(std::move(scene), 1.0);
     director().applyPendingChange();
     EXPECT_TRUE(director().isFading());
@@ -57,6 +59,7 @@ TEST_F(EngineTest, FadeRunsTheNewSceneAtOnceAndFreezesTheOldOne)
     EXPECT_NEAR(director().fadeProgress(), 0.5f, 1e-6);
     EXPECT_EQ(oldTicks, 0);
     EXPECT_EQ(newTicks, 5);
+    EXPECT_EQ(pulsing->scaleX(), 1.1f); // the old scene's animation played on
     frames(30);
     EXPECT_FALSE(director().isFading());
     EXPECT_EQ(director().fadingOutScene(), nullptr);

@@ -46,10 +46,11 @@ private:
     Ticks m_elapsed = 0;
 };
 
-// Linear interpolation that gives exactly `to` at t = 1.
+// Linear interpolation that gives exactly `to` at t = 1; an eased t beyond 0..1
+// overshoots.
 inline float lerp(float from, float to, double t)
 {
-    return t >= 1.0 ? to : static_cast<float>(from + (to - from) * t);
+    return t == 1.0 ? to : static_cast<float>(from + (to - from) * t);
 }
 
 ActionPtr moveTo(double seconds, Vec2 target);

@@ -6,10 +6,12 @@
 // screen at once, before the change is requested.
 //
 // A one-second fade: the new scene becomes the running scene at once (its timers and
-// actions run from the start of the fade) while the old one is drawn fading out,
-// frozen: its timers, actions and touches are dead. No touch reaches any scene while
-// a fade is under way (touches that begin during a fade are dropped), so a second tap
-// cannot start a second change. The fade itself stops while the pause switch is on.
+// actions run from the start of the fade) while the old one is drawn fading out. The
+// old scene's actions play on (a pressed button finishes its pulse), but its timers
+// are frozen, so nothing it planned happens after it was left, and it takes no new
+// touch. No touch begins anywhere while a fade is under way (such touches are
+// dropped), so a second tap cannot start a second change; a touch that began before
+// the fade still gets its end. The fade itself stops while the pause switch is on.
 //
 // A stacked scene sits over the running one, which stays alive but suspended: no
 // timers, actions or touches until it would run again.

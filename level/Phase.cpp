@@ -1,0 +1,179 @@
+// The level's scene build, its state report and its scene factories.
+#include "level/Phase.hpp"
+
+#include "app/Game.hpp"
+#include "app/Globals.hpp"
+#include "engine/Action.hpp"
+#include "engine/Engine.hpp"
+#include "engine/Json.hpp"
+#include "engine/Log.hpp"
+
+namespace level {
+namespace {
+
+constexpr const char* kFont = "COASBL_.TTF";
+
+// Panel column of object k: objects k and k + 5 share one. Not evenly spaced.
+float columnOf(int k)
+{
+    static constexpr float kColumns[5] = {200, 355, 515, 675, 835};
+    return kColumns[(k - 1) % 5];
+}
+
+std::string indexed(const char* member, int k) { return eng::formatString("%s.%d", member, k); }
+
+// A node placed at a point in view units, with the x and y scales given, added at z.
+template <class T>
+T* place(Phase& layer, std::unique_ptr<T> node, std::string name, eng::Vec2 at, float sx, float sy, int z)
+{
+    node->setName(std::move(name));
+    node->setPosition(at);
+    node->setScale(sx, sy);
+    return layer.addChild(std::move(node), z);
+}
+
+// A sprite stretched by the design-space factors times `scale`.
+eng::Sprite* addSprite(Phase& layer, std::string picture, std::string name, eng::Vec2 at, float scale, int z)
+{
+    return place(layer, std::make_unique<eng::Sprite>(std::move(picture)), std::move(name), at,
+                 scale * layer.Scale_X, scale * layer.Scale_Y, z);
+}
+
+// A black HUD label; `scaled` stretches it by the design-space factors.
+eng::Label* addLabel(Phase& layer, const char* text, float size, const char* name, eng::Vec2 at, bool scaled, int z)
+{
+    auto label = std::make_unique<eng::Label>(
+        eng::LabelDef{.font = kFont, .size = size, .text = text, .color = eng::Color::black()});
+    return place(layer, std::move(label), name, at, scaled ? layer.Scale_X : 1, scaled ? layer.Scale_Y : 1, z);
+}
+
+// A button group holding one scaled image button at its origin.
+eng::ButtonGroup* addHudButton(Phase& layer, const char* picture, eng::ButtonAction action, const char* itemName,
+                               eng::ImageButton*& item, const char* groupName, eng::Vec2 at)
+{
+    auto button = std::make_unique<eng::ImageButton>(picture, picture, std::move(action));
+    button->setName(itemName);
+    button->setScale(layer.Scale_X, layer.Scale_Y);
+    auto group = std::make_unique<eng::ButtonGroup>();
+    item = group->addButton(std::move(button));
+    return place(layer, std::move(group), groupName, at, 1, 1, 10);
+}
+
+void fillSlots(Phase& layer)
+{
+    for (int k = 1; k <= kObjects; ++k) {
+        layer.Panal_Down_Pos[k] = {columnOf(k) * layer.Scale_X, -55 * layer.Scale_Y};
+        layer.Panal_Up_Pos[k] = {columnOf(k) * layer.Scale_X, 55 * layer.Scale_Y};
+    }
+}
+
+void buildObjects(Phase& layer, const game::DesignSpace& space)
+{
+    const CaseRecord& record = layer.caseRecord();
+    for (int k = 1; k <= kObjects; ++k) {
+        const eng::Vec2 at = record.objectPositions[static_cast<size_t>(k - 1)];
+        layer.Finding_Obj_sp[k] = addSprite(layer, eng::formatString(record.objectPattern, k),
+                                            indexed("Finding_Obj_sp", k), space.at(at.x, at.y), record.objectScale, 1);
+    }
+    // Pictures 6 to 10 wait below the screen edge, in the columns of 1 to 5.
+    for (int k = 1; k <= kObjects; ++k) {
+        const eng::Vec2 slot = k <= 5 ? layer.Panal_Up_Pos[k] : layer.Panal_Down_Pos[k];
+        layer.Panal_Obj_sp[k] = addSprite(layer, eng::formatString(record.panelPattern, k),
+                                          indexed("Panal_Obj_sp", k), slot, record.panelScale, 20);
+    }
+}
+
+void startMoregamesPulse(Phase& layer)
+{
+    const float sx = layer.Scale_X;
+    const float sy = layer.Scale_Y;
+    layer.Moregames_sp->runAction(eng::repeatForever(
+        eng::sequence(eng::wait(2), eng::scaleTo(0.1, 1.1f * sx, 1.1f * sy), eng::scaleTo(0.1, sx, sy))));
+}
+
+void reportSlots(eng::JsonWriter& out, const char* name, const Slots<int>& slots)
+{
+    out.key(name).beginObject();
+    for (int k = 1; k <= kObjects; ++k) out.field(std::to_string(k), slots[k]);
+    out.endObject();
+}
+
+} // namespace
+
+bool Phase::init()
+{
+    // The base layer has nothing that can fail here.
+    const game::DesignSpace space = game::DesignSpace::ofView();
+    Scale_X = space.sx;
+    Scale_Y = space.sy;
+
+    eng::engine().touches().addListener(*this, eng::TouchListenerDef{
+        .began = [this](const eng::Touch& t) { return onTouchBegan(t); },
+        .moved = [this](const eng::Touch& t) { onTouchMoved(t); },
+        .ended = [this](const eng::Touch& t) { onTouchEnded(t); },
+        .swallows = true,
+    });
+
+    Time_Count = 60;
+    Is_Level_Score = 0;
+    HINTS = 3;
+    fillSlots(*this);
+
+    const eng::Vec2 centre = space.at(512, 384);
+    Bg_sp = addSprite(*this, m_case.background, "Bg_sp", centre, 1, 0);
+    Decorate_sp = addSprite(*this, m_case.decoration, "Decorate_sp", centre, 1, 3);
+    Top_panal_sp = addSprite(*this, "Top_panal.png", "Top_panal_sp", space.at(511, 691), 1, 0);
+    Down_Panal_sp = addSprite(*this, "Down_Panal.png", "Down_Panal_sp", space.at(512, 55), 1, 0);
+
+    Hint_menu = addHudButton(*this, "Hint.png", [this](eng::ImageButton& b) { Get_isHint(b); }, "Hint_item",
+                             Hint_item, "Hint_menu", space.at(76, 55));
+    Pause_menu = addHudButton(*this, "Pause.png", [this](eng::ImageButton& b) { Pause_btn_click(b); },
+                              "Pause_item", Pause_item, "Pause_menu", space.at(948, 54));
+    // Deliberately not scaled: the hint count keeps its font size on every screen.
+    Hint_Count_lbl = addLabel(*this, eng::formatString("%d", HINTS).c_str(), 30, "Hint_Count_lbl",
+                              space.at(66, 70), false, 10);
+
+    buildObjects(*this, space);
+
+    Time_lbl = addLabel(*this, "Time =", 30, "Time_lbl", space.at(870, 693), true, 15);
+    Time_Count_lbl = addLabel(*this, "00:00", 25, "Time_Count_lbl", space.at(955, 692), true, 15);
+    scheduleRepeating("Show_time", 1.0, [this](float dt) { Show_time(dt); });
+    Score_lbl = addLabel(*this, "Score =", 30, "Score_lbl", space.at(65, 693), true, 15);
+    Score_Total_lbl = addLabel(*this, "00 / 100", 25, "Score_Total_lbl", space.at(165, 691), true, 15);
+    Score_Count_lbl = addLabel(*this, "00", 25, "Score_Count_lbl", space.at(165, 691), true, 15);
+    Score_Count_lbl->setVisible(false);
+
+    Moregames_sp = addSprite(*this, "moregames.png", "Moregames_sp", space.at(950, 600), 1, 0);
+    startMoregamesPulse(*this);
+    return true;
+}
+
+void Phase::reportState(eng::JsonWriter& out) const
+{
+    out.field("Scale_X", Scale_X);
+    out.field("Scale_Y", Scale_Y);
+    reportSlots(out, "Is_Obj_Touched", Is_Obj_Touched);
+    reportSlots(out, "Is_Obj_Found", Is_Obj_Found);
+    out.field("rightcount", rightcount);
+    out.field("Is_Right_Touch", Is_Right_Touch);
+    out.key("Is_Obj_Open").beginObject();
+    for (int k = 6; k <= kObjects; ++k) out.field(std::to_string(k), Is_Obj_Open[k]);
+    out.endObject();
+    out.field("Time_Count", Time_Count);
+}
+
+std::unique_ptr<eng::Scene> Phase::newLevelScene() const { return createLevelScene(m_case.number); }
+
+std::unique_ptr<eng::Scene> createLevelScene(int caseNumber)
+{
+    switch (caseNumber) {
+    case 1: return Phase_1::createScene();
+    case 2: return Phase_2::createScene();
+    case 3: return Phase_3::createScene();
+    case 4: return Phase_4::createScene();
+    case 5: return Phase_5::createScene();
+    default: return nullptr;
+    }
+}
+
+} // namespace level

@@ -1,0 +1,94 @@
+#include "screens/Exit_File.hpp"
+
+#include "app/Game.hpp"
+#include "engine/Engine.hpp"
+#include "engine/Json.hpp"
+#include "engine/Log.hpp"
+#include "screens/Grow.hpp"
+#include "screens/MainScreen.hpp"
+
+namespace screens {
+
+std::unique_ptr<eng::Scene> Exit_File::createScene()
+{
+    auto scene = std::make_unique<eng::Scene>("Exit_File");
+    Exit_File* layer = scene->addChild(std::make_unique<Exit_File>());
+    if (!layer->init()) return nullptr;
+    return scene;
+}
+
+void Exit_File::reportState(eng::JsonWriter& out) const
+{
+    out.field("Scale_X", Scale_X);
+    out.field("Scale_Y", Scale_Y);
+}
+
+bool Exit_File::init()
+{
+    const game::DesignSpace space = game::DesignSpace::ofView();
+    Scale_X = space.sx;
+    Scale_Y = space.sy;
+
+    eng::engine().touches().addListener(*this, {
+                                                   .began = [this](const eng::Touch& t) { return onTouchBegan(t); },
+                                                   .moved = [this](const eng::Touch& t) { onTouchMoved(t); },
+                                                   .ended = [this](const eng::Touch& t) { onTouchEnded(t); },
+                                                   .swallows = true,
+                                               });
+
+    Exit_Bg_sp = addChild(std::make_unique<eng::Sprite>("Exit_Bg.png"), 15);
+    Exit_Bg_sp->setPosition(space.at(512, 384));
+    Exit_Bg_sp->setScale(0);
+    Exit_Bg_sp->setName("Exit_Bg_sp");
+    Exit_Bg_sp->runAction(growIn());
+
+    auto yes = makeButton("Exit_Yes.png", [this](eng::ImageButton& b) { menuCloseCallback(b); }, 330, 360,
+                          "Exit_Yes_btn");
+    auto no = makeButton("Exit_No.png", [this](eng::ImageButton& b) { Resume_game(b); }, 665, 365, "Exit_No_btn");
+
+    auto menu = std::make_unique<eng::ButtonGroup>();
+    Exit_Yes_btn = menu->addButton(std::move(yes));
+    Exit_No_btn = menu->addButton(std::move(no));
+    menu->setPosition(space.at(2, 5));
+    menu->setName("Exit_menu");
+    Exit_menu = addChild(std::move(menu), 20);
+    return true;
+}
+
+// A button with one picture for both looks, placed within its group, growing in.
+std::unique_ptr<eng::ImageButton> Exit_File::makeButton(const char* picture, eng::ButtonAction action, float x,
+                                                        float y, const char* name)
+{
+    auto button = std::make_unique<eng::ImageButton>(picture, picture, std::move(action));
+    button->setPosition({x * Scale_X, y * Scale_Y});
+    button->setScale(0);
+    button->setName(name);
+    button->runAction(growIn());
+    return button;
+}
+
+bool Exit_File::onTouchBegan(const eng::Touch& /*touch*/) { return true; }
+
+void Exit_File::onTouchMoved(const eng::Touch& /*touch*/) {}
+
+void Exit_File::onTouchEnded(const eng::Touch& touch)
+{
+    eng::log("Toched Ended...:Point(POSX*%3.0f,POSY*%3.0f)", touch.location.x, touch.location.y);
+}
+
+void Exit_File::menuCloseCallback(eng::ImageButton& /*sender*/)
+{
+    eng::engine().director().end();
+    eng::engine().exitProcess(0);
+}
+
+void Exit_File::Resume_game(eng::ImageButton& /*sender*/)
+{
+    eng::log("restartgame");
+    if (std::unique_ptr<eng::Scene> next = MainScreen::createScene()) {
+        eng::engine().director().replaceScene(std::move(next));
+    }
+    game::playEffect("Button.mp3");
+}
+
+} // namespace screens

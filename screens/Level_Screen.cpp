@@ -1,0 +1,241 @@
+#include "screens/Level_Screen.hpp"
+
+#include <cstdint>
+#include <string>
+
+#include "app/Game.hpp"
+#include "app/Globals.hpp"
+#include "engine/Action.hpp"
+#include "engine/Engine.hpp"
+#include "engine/Json.hpp"
+#include "engine/Log.hpp"
+#include "platform/Bridge.hpp"
+#include "screens/Select_File.hpp"
+
+namespace screens {
+namespace {
+
+constexpr const char* kLevelMusic = "mysterious_level_bg_1.mp3";
+constexpr const char* kClick = "Button.mp3";
+constexpr int kCases = 5;
+constexpr int kMoreGamesArea = 6;
+constexpr int kNextArea = 7;
+
+// The open / locked state of a card, read back by the tap tests.
+constexpr std::uint8_t kOpen = 255;
+constexpr std::uint8_t kLocked = 250;
+
+// A case card and its lock (case 1 has none), in the order they are added.
+struct CardDef {
+    eng::Sprite* Level_Screen::*card;
+    eng::Sprite* Level_Screen::*lock;
+    const char* picture;
+    const char* lockPicture;
+    float x, y;
+    const char* name;
+    const char* lockName;
+};
+
+constexpr CardDef kCards[kCases] = {
+    {&Level_Screen::Case_1_sp, nullptr, "Case_1.png", nullptr, 136, 476, "Case_1_sp", nullptr},
+    {&Level_Screen::Case_2_sp, &Level_Screen::lock_Case_2_sp, "Case_2.png", "lock_Case_2.png", 135, 161, "Case_2_sp",
+     "lock_Case_2_sp"},
+    {&Level_Screen::Case_3_sp, &Level_Screen::lock_Case_3_sp, "Case_3.png", "lock_Case_3.png", 260, 318, "Case_3_sp",
+     "lock_Case_3_sp"},
+    {&Level_Screen::Case_4_sp, &Level_Screen::lock_Case_4_sp, "Case_4.png", "lock_Case_4.png", 508, 478, "Case_4_sp",
+     "lock_Case_4_sp"},
+    {&Level_Screen::Case_5_sp, &Level_Screen::lock_Case_5_sp, "Case_5.png", "lock_Case_5.png", 512, 161, "Case_5_sp",
+     "lock_Case_5_sp"},
+};
+
+// Hit areas 1 to 7 are this many times the factors, in x and in y...
+constexpr float kHitAreaScale = 3;
+// ...except that of case 3, deliberately an absolute scale whatever the screen size.
+constexpr int kAbsoluteArea = 3;
+constexpr float kAbsoluteAreaScale = 9;
+
+// Where hit areas 1 to 7 sit: on their card, or at a design point of their own (the
+// areas of cases 1 and 2 are off their cards on purpose).
+struct AreaDef {
+    bool onCard;
+    float x, y;
+};
+constexpr AreaDef kAreas[8] = {
+    {false, 0, 0}, {false, 89, 541}, {false, 87, 97}, {true, 0, 0}, {true, 0, 0}, {true, 0, 0}, {false, 932, 550},
+    {false, 939, 84},
+};
+
+} // namespace
+
+std::unique_ptr<eng::Scene> Level_Screen::createScene()
+{
+    auto scene = std::make_unique<eng::Scene>("Level_Screen");
+    Level_Screen* layer = scene->addChild(std::make_unique<Level_Screen>());
+    if (!layer->init()) return nullptr;
+    return scene;
+}
+
+void Level_Screen::reportState(eng::JsonWriter& out) const
+{
+    out.field("Scale_X", Scale_X);
+    out.field("Scale_Y", Scale_Y);
+}
+
+bool Level_Screen::init()
+{
+    const game::DesignSpace space = game::DesignSpace::ofView();
+    Scale_X = space.sx;
+    Scale_Y = space.sy;
+
+    eng::engine().touches().addListener(*this, {
+                                                   .began = [this](const eng::Touch& t) { return onTouchBegan(t); },
+                                                   .moved = [this](const eng::Touch& t) { onTouchMoved(t); },
+                                                   .ended = [this](const eng::Touch& t) { onTouchEnded(t); },
+                                                   .swallows = true,
+                                               });
+    startMusic();
+
+    Bg_sp = addPicture("level_screen_Bg.png", 512, 384, 0, "Bg_sp");
+    Bg_particle = addChild(std::make_unique<eng::ParticleSystem>("level_bg_plist.plist"));
+    Bg_particle->setPosition(space.at(512, 384));
+    Bg_particle->setName("Bg_particle");
+
+    Coming_Soon_sp = addPicture("Coming_Soon.png", 759, 318, 0, "Coming_Soon_sp");
+    Coming_Soon_sp->runAction(eng::repeatForever(eng::sequence(eng::scaleTo(0.5, 0.95f * Scale_X, 0.95f * Scale_Y),
+                                                               eng::scaleTo(0.5, 1.01f * Scale_X, 1.01f * Scale_Y))));
+    addCards();
+    More_Game_btn_sp = addPicture("More_Game_btn.png", 885, 478, 0, "More_Game_btn_sp");
+    Next_btn_sp = addPicture("Next_btn.png", 885, 162, 0, "Next_btn_sp");
+    addHitAreas();
+    unlockCases();
+    return true;
+}
+
+void Level_Screen::startMusic()
+{
+    if (MUSIC != 1) return;
+    eng::AudioEngine& audio = eng::engine().audio();
+    audio.stopAllEffects();
+    audio.stopMusic();
+    audio.playMusic(kLevelMusic, true);
+}
+
+eng::Sprite* Level_Screen::addPicture(const char* picture, float x, float y, int z, const char* name)
+{
+    eng::Sprite* sprite = addChild(std::make_unique<eng::Sprite>(picture), z);
+    sprite->setPosition({x * Scale_X, y * Scale_Y});
+    sprite->setScale(Scale_X, Scale_Y);
+    sprite->setName(name);
+    return sprite;
+}
+
+// Every card starts locked but case 1; unlockCases() opens the others.
+void Level_Screen::addCards()
+{
+    for (const CardDef& def : kCards) {
+        eng::Sprite* sprite = addPicture(def.picture, def.x, def.y, 0, def.name);
+        sprite->setOpacity(def.lock ? kLocked : kOpen);
+        this->*def.card = sprite;
+        if (def.lock) this->*def.lock = addPicture(def.lockPicture, def.x, def.y, 1, def.lockName);
+    }
+}
+
+// Copies of a small picture, stretched and hidden behind the background; only their
+// boxes matter.
+void Level_Screen::addHitAreas()
+{
+    for (int i = 1; i <= kNextArea; ++i) {
+        const size_t at = static_cast<size_t>(i);
+        eng::Sprite* area = addChild(std::make_unique<eng::Sprite>("CloseNormal.png"), -1);
+        area->setScale(kHitAreaScale * Scale_X, kHitAreaScale * Scale_Y);
+        if (i == kAbsoluteArea) area->setScale(kAbsoluteAreaScale);
+        const AreaDef& def = kAreas[at];
+        area->setPosition(def.onCard ? card(i)->position() : eng::Vec2{def.x * Scale_X, def.y * Scale_Y});
+        area->setName("Touch_area_sp." + std::to_string(i));
+        Touch_area_sp[at] = area;
+    }
+}
+
+// Get_Level_No k opens cases 2 to k; any value outside 2 to 5 opens none of them.
+void Level_Screen::unlockCases()
+{
+    if (Get_Level_No < 2 || Get_Level_No > kCases) return;
+    for (int k = 2; k <= Get_Level_No; ++k) {
+        const CardDef& def = kCards[k - 1];
+        (this->*def.lock)->setVisible(false);
+        (this->*def.card)->setOpacity(kOpen);
+    }
+}
+
+eng::Sprite* Level_Screen::card(int k) const { return this->*kCards[k - 1].card; }
+
+int Level_Screen::highestOpenCase() const
+{
+    for (int k = kCases; k > 1; --k) {
+        if (card(k)->opacity() == kOpen) return k;
+    }
+    return 1;
+}
+
+bool Level_Screen::onTouchBegan(const eng::Touch& touch)
+{
+    auto hit = [&](int area) { return Touch_area_sp[static_cast<size_t>(area)]->boundingBox().contains(touch.location); };
+    // Deliberately no early exit: a touch in several hit areas runs each of them, in order.
+    for (int k = 1; k <= kCases; ++k) {
+        if (hit(k) && (k == 1 || card(k)->opacity() == kOpen)) caseTap(k, *card(k));
+    }
+    if (hit(kMoreGamesArea)) moreGamesTap();
+    if (hit(kNextArea)) nextButtonTap();
+    return true;
+}
+
+void Level_Screen::onTouchMoved(const eng::Touch& /*touch*/) {}
+
+void Level_Screen::onTouchEnded(const eng::Touch& touch)
+{
+    eng::log("Toched Ended...:Point(POSX*%3.0f,POSY*%3.0f)", touch.location.x, touch.location.y);
+}
+
+// The agency screen is built before the choice is stored, so its build logs the
+// previous choice; it reads the new one from Select_Level when tapped.
+void Level_Screen::caseTap(int k, eng::Sprite& pressed)
+{
+    Next_btn_call();
+    press(pressed);
+    Select_Level = game::storeAndReadBack(keys::Select_Level, k);
+    eng::log("Select_Level :%d", Select_Level);
+    game::playEffect(kClick);
+}
+
+// The next button leads on with the highest open case, as a tap on that card would,
+// but pulses itself.
+void Level_Screen::nextButtonTap() { caseTap(highestOpenCase(), *Next_btn_sp); }
+
+void Level_Screen::moreGamesTap()
+{
+    More_Btn_call();
+    press(*More_Game_btn_sp);
+    game::playEffect(kClick);
+}
+
+void Level_Screen::press(eng::Sprite& sprite)
+{
+    sprite.runAction(eng::sequence(eng::wait(0), eng::scaleTo(0.1, 1.1f * Scale_X, 1.1f * Scale_Y),
+                                   eng::scaleTo(0.1, Scale_X, Scale_Y)));
+}
+
+void Level_Screen::Next_btn_call()
+{
+    if (std::unique_ptr<eng::Scene> next = Select_File::createScene()) {
+        eng::engine().director().replaceSceneWithFade(std::move(next), 1.0);
+    }
+    eng::log("Next_btn_call....");
+}
+
+void Level_Screen::More_Btn_call()
+{
+    eng::log("More_Btn_call....");
+    platform::showChartboostInterstitial();
+}
+
+} // namespace screens
