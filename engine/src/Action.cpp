@@ -27,40 +27,68 @@ Ticks TimedAction::advance(Node& target, Ticks dt)
 
 namespace {
 
-class MoveTo : public TimedAction {
+// Stacking position actions move the node by their own change since the last frame,
+// so a hop run together with a move shows both; one alone ends exactly at its target.
+class PositionAction : public TimedAction {
 public:
-    MoveTo(double seconds, Vec2 target) : TimedAction(seconds), m_to(target) {}
-    void begin(Node& node) override { m_from = node.position(); }
+    using TimedAction::TimedAction;
+    void setStacking(bool stacking) override { m_stacking = stacking; }
+    void begin(Node& node) override
+    {
+        m_from = node.position();
+        m_previous = m_from;
+        m_drift = {};
+        start(m_from);
+    }
     void update(Node& node, double t) override
     {
-        node.setPosition({lerp(m_from.x, m_to.x, t), lerp(m_from.y, m_to.y, t)});
+        if (!m_stacking) {
+            node.setPosition(at(t));
+            return;
+        }
+        m_drift = m_drift + (node.position() - m_previous);
+        const Vec2 own = at(t);
+        const Vec2 next = (m_drift == Vec2{}) ? own : own + m_drift;
+        node.setPosition(next);
+        m_previous = next;
     }
 
-private:
+protected:
+    virtual void start(Vec2 /*from*/) {}
+    // Where this action alone puts the node at fraction t.
+    virtual Vec2 at(double t) const = 0;
     Vec2 m_from;
+
+private:
+    bool m_stacking = false;
+    Vec2 m_previous;
+    Vec2 m_drift;
+};
+
+class MoveTo : public PositionAction {
+public:
+    MoveTo(double seconds, Vec2 target) : PositionAction(seconds), m_to(target) {}
+    Vec2 at(double t) const override { return {lerp(m_from.x, m_to.x, t), lerp(m_from.y, m_to.y, t)}; }
+
+private:
     Vec2 m_to;
 };
 
 // Moves in a straight line while hopping: each jump is a parabola of the given
 // height above the line.
-class JumpTo : public TimedAction {
+class JumpTo : public PositionAction {
 public:
     JumpTo(double seconds, Vec2 target, float height, int jumps)
-        : TimedAction(seconds), m_to(target), m_height(height), m_jumps(std::max(1, jumps)) {}
-    void begin(Node& node) override { m_from = node.position(); }
-    void update(Node& node, double t) override
+        : PositionAction(seconds), m_to(target), m_height(height), m_jumps(std::max(1, jumps)) {}
+    Vec2 at(double t) const override
     {
-        if (t >= 1.0) {
-            node.setPosition(m_to);
-            return;
-        }
+        if (t == 1.0) return m_to;
         const double phase = std::fmod(t * m_jumps, 1.0);
         const double lift = 4.0 * m_height * phase * (1.0 - phase);
-        node.setPosition({lerp(m_from.x, m_to.x, t), static_cast<float>(lerp(m_from.y, m_to.y, t) + lift)});
+        return {lerp(m_from.x, m_to.x, t), static_cast<float>(lerp(m_from.y, m_to.y, t) + lift)};
     }
 
 private:
-    Vec2 m_from;
     Vec2 m_to;
     float m_height;
     int m_jumps;
@@ -134,6 +162,7 @@ public:
         : TimedAction(toSeconds(inner->duration())), m_inner(std::move(inner)) {}
     void begin(Node& node) override { m_inner->start(node); }
     void update(Node& node, double t) override { m_inner->update(node, t >= 1.0 ? 1.0 : easeBackInOut(t)); }
+    void setStacking(bool stacking) override { m_inner->setStacking(stacking); }
 
 private:
     std::unique_ptr<TimedAction> m_inner;
@@ -164,6 +193,10 @@ public:
         }
         return left;
     }
+    void setStacking(bool stacking) override
+    {
+        for (ActionPtr& step : m_steps) step->setStacking(stacking);
+    }
     Ticks duration() const override
     {
         Ticks total = 0;
@@ -182,7 +215,10 @@ private:
 
 class Together : public Action {
 public:
-    explicit Together(std::vector<ActionPtr> actions) : m_actions(std::move(actions)), m_done(m_actions.size()) {}
+    explicit Together(std::vector<ActionPtr> actions) : m_actions(std::move(actions)), m_done(m_actions.size())
+    {
+        for (ActionPtr& action : m_actions) action->setStacking(true);
+    }
     void start(Node& node) override
     {
         m_elapsed = 0;
@@ -225,6 +261,7 @@ private:
 class RepeatForever : public Action {
 public:
     explicit RepeatForever(ActionPtr inner) : m_inner(std::move(inner)) {}
+    void setStacking(bool stacking) override { m_inner->setStacking(stacking); }
     void start(Node& node) override { m_inner->start(node); }
     Ticks advance(Node& node, Ticks dt) override
     {

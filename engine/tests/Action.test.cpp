@@ -145,6 +145,31 @@ TEST_F(EngineTest, RepeatForeverAndTogetherKeepTheirRhythm)
     EXPECT_EQ(flyer->runningActions(), 0u);
 }
 
+TEST_F(EngineTest, PositionActionsRunTogetherStack)
+{
+    eng::Layer* layer = runLayer();
+    auto* node = layer->addChild(std::make_unique<eng::Layer>());
+    node->setPosition({0, 100});
+    // A hop in place while moving right: both show, and the move still lands.
+    node->runAction(eng::together(eng::jumpTo(1.0, {0, 100}, 20, 1), eng::moveTo(1.0, {60, 100})));
+    frames(30);
+    EXPECT_NEAR(node->position().x, 30, 1e-3);
+    EXPECT_NEAR(node->position().y, 120, 1e-3);
+    frames(30);
+    EXPECT_EQ(node->position(), (eng::Vec2{60, 100}));
+}
+
+TEST_F(EngineTest, SeparateMovesOnOneNodeLeaveItWhereTheLatestPutsIt)
+{
+    eng::Layer* layer = runLayer();
+    auto* node = layer->addChild(std::make_unique<eng::Layer>());
+    node->setPosition({200, -55});
+    node->runAction(eng::sequence(eng::wait(2.0), eng::moveTo(0.5, {200, 55})));
+    node->runAction(eng::sequence(eng::wait(2.0), eng::moveTo(0.5, {200, -55})));
+    frames(150);
+    EXPECT_EQ(node->position(), (eng::Vec2{200, -55}));
+}
+
 TEST_F(EngineTest, ManyActionsRunOnOneNodeAtOnce)
 {
     eng::Layer* layer = runLayer();

@@ -26,6 +26,9 @@ public:
     virtual Ticks advance(Node& target, Ticks dt) = 0;
     // Total length in ticks, or kForever.
     virtual Ticks duration() const = 0;
+    // Inside together(), position changes add up (a hop during a move shows both);
+    // actions run on their own set the position outright, the latest one winning.
+    virtual void setStacking(bool /*stacking*/) {}
 };
 
 // Actions of a fixed length that map the time fraction t in [0, 1] onto the node.
