@@ -1,4 +1,5 @@
 // The game's entry point: the headless runner, or the game itself.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,9 @@
 
 namespace {
 
+// As near to the start of the process as the program can see.
+const auto kProcessStart = std::chrono::steady_clock::now();
+
 void printHelp()
 {
     std::printf(
@@ -25,6 +29,7 @@ void printHelp()
         "Usage:\n"
         "  veltrane [--window WxH] [--fullscreen] [--no-vsync] [--settings FILE] [--assets DIR]\n"
         "                                play in a window (F11 or Alt+Enter toggles fullscreen)\n"
+        "  veltrane --measure [--frames N]  also print the start-up time, frames and peak memory\n"
         "  veltrane --headless --script FILE [options]\n"
         "                                play a script and print what happens, one JSON object a line\n"
         "Options of the runner:\n"
@@ -42,6 +47,7 @@ std::optional<eng::DesktopOptions> parseDesktopOptions(const std::vector<std::st
 {
     eng::DesktopOptions options;
     options.assetDirectory = VELTRANE_DEFAULT_ASSETS;
+    options.processStart = kProcessStart;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--fullscreen") {
@@ -50,6 +56,10 @@ std::optional<eng::DesktopOptions> parseDesktopOptions(const std::vector<std::st
         }
         if (arg == "--no-vsync") {
             options.vsync = false;
+            continue;
+        }
+        if (arg == "--measure") {
+            options.measure = true;
             continue;
         }
         if (i + 1 >= args.size()) {

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <streambuf>
 
@@ -47,19 +48,21 @@ void BM_LevelMinuteUntouched(benchmark::State& state)
 {
     NullBuffer buffer;
     std::ostream out(&buffer);
+    game::AppDelegate app;
+    std::unique_ptr<eng::HeadlessSession> session;
     for (auto _ : state) {
         state.PauseTiming();
+        session.reset();
         resetGlobals();
-        game::AppDelegate app;
-        eng::HeadlessSession session(app, options("Phase_1"), out);
-        if (!session.start()) {
+        session = std::make_unique<eng::HeadlessSession>(app, options("Phase_1"), out);
+        if (!session->start()) {
             state.SkipWithError("no Phase_1 screen");
-            return;
+            break;
         }
         state.ResumeTiming();
-        session.frames(3600);
-        state.PauseTiming();
+        session->frames(3600);
     }
+    session.reset();
     state.counters["frames/s"] = benchmark::Counter(3600.0 * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LevelMinuteUntouched)->Unit(benchmark::kMillisecond);
@@ -68,25 +71,27 @@ void BM_LevelMinuteSolved(benchmark::State& state)
 {
     NullBuffer buffer;
     std::ostream out(&buffer);
+    game::AppDelegate app;
+    std::unique_ptr<eng::HeadlessSession> session;
     for (auto _ : state) {
         state.PauseTiming();
+        session.reset();
         resetGlobals();
-        game::AppDelegate app;
-        eng::HeadlessSession session(app, options("Phase_1"), out);
-        if (!session.start()) {
+        session = std::make_unique<eng::HeadlessSession>(app, options("Phase_1"), out);
+        if (!session->start()) {
             state.SkipWithError("no Phase_1 screen");
-            return;
+            break;
         }
-        auto* phase = dynamic_cast<level::Phase*>(session.engine().director().runningScene()->screen());
+        auto* phase = dynamic_cast<level::Phase*>(session->engine().director().runningScene()->screen());
         state.ResumeTiming();
         // One find every three seconds, then the clock runs out the minute.
         for (int k = 1; k <= 10; ++k) {
-            tapObject(session, *phase, k);
-            session.frames(180);
+            tapObject(*session, *phase, k);
+            session->frames(180);
         }
-        session.frames(1800);
-        state.PauseTiming();
+        session->frames(1800);
     }
+    session.reset();
 }
 BENCHMARK(BM_LevelMinuteSolved)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <sys/resource.h>
 
 #include "SdlAudio.hpp"
 #include "SdlCanvas.hpp"
@@ -250,6 +251,7 @@ int runDesktop(Application& app, const DesktopOptions& options)
             Uint64 last = SDL_GetPerformanceCounter();
             Ticks owed = 0;
             long framesRun = 0;
+            bool firstFrameShown = false;
             while (!desktop.quit() && !director.hasEnded()) {
                 SDL_Event event;
                 while (SDL_PollEvent(&event)) desktop.handle(event);
@@ -271,6 +273,13 @@ int runDesktop(Application& app, const DesktopOptions& options)
                 if (!desktop.minimised()) {
                     drawFrame(director, *window.canvas);
                     SDL_RenderPresent(window.renderer);
+                    if (options.measure && !firstFrameShown) {
+                        firstFrameShown = true;
+                        const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                                                  options.processStart);
+                        std::fprintf(stderr, "veltrane: first frame shown %.1f ms after the process started\n",
+                                     ms.count());
+                    }
                 }
                 if (!window.vsync || desktop.minimised()) {
                     const Ticks left = interval - owed;
@@ -280,6 +289,12 @@ int runDesktop(Application& app, const DesktopOptions& options)
             }
             // Every write is on disk already; this also makes the last rename durable.
             engine.settings().flush();
+            if (options.measure) {
+                rusage usage{};
+                getrusage(RUSAGE_SELF, &usage);
+                std::fprintf(stderr, "veltrane: %ld frames, peak memory %.1f MiB\n", framesRun,
+                             static_cast<double>(usage.ru_maxrss) / 1024.0);
+            }
         }
         director.setViewFactory({});
         engine.assets().setPictureObserver({});

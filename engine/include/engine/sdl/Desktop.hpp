@@ -1,6 +1,7 @@
 #pragma once
 // The desktop backend on SDL2: a window with drawing, sound and input, and screenshots
 // drawn by the same code without a display.
+#include <chrono>
 #include <string>
 
 #include "engine/Engine.hpp"
@@ -19,6 +20,10 @@ struct DesktopOptions {
     std::uint64_t seed = 1;
     // Stop after this many frames (0: run until the window closes); for measurements.
     long frameLimit = 0;
+    // Print the time from `processStart` to the first frame shown, and at the end
+    // the frames run and the peak memory, on standard error.
+    bool measure = false;
+    std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 };
 
 // Opens the window, runs the game until the window closes or the game ends, and
