@@ -55,6 +55,14 @@ void AppDelegate::willEnterForeground()
 
 std::unique_ptr<eng::Scene> AppDelegate::makeScene(std::string_view className) { return makeScreen(className); }
 
+bool AppDelegate::hasScene(std::string_view className) const
+{
+    for (std::string_view name : screenNames()) {
+        if (name == className) return true;
+    }
+    return false;
+}
+
 void AppDelegate::reportGlobals(eng::JsonWriter& out) const
 {
     out.field("Get_Level_No", Get_Level_No);

@@ -324,6 +324,10 @@ int runHeadless(Application& app, const RunnerOptions& options, std::ostream& ou
         std::cerr << "veltrane: " << options.scriptPath << ": " << error << "\n";
         return 2;
     }
+    if (!options.scene.empty() && !app.hasScene(options.scene)) {
+        std::cerr << "veltrane: no screen class named " << options.scene << "\n";
+        return 2;
+    }
     HeadlessSession session(app, options, out);
     session.setScreenshotter(std::move(screenshotter));
     if (!session.start()) {

@@ -20,6 +20,8 @@ public:
     virtual void willEnterForeground() = 0;
     // A new scene of a screen class, or null when there is no such class.
     virtual std::unique_ptr<Scene> makeScene(std::string_view /*className*/) { return nullptr; }
+    // Whether makeScene() knows the class, without building anything.
+    virtual bool hasScene(std::string_view /*className*/) const { return false; }
     // The game's global variables, as fields of a JSON object.
     virtual void reportGlobals(JsonWriter& /*out*/) const {}
 };
