@@ -1,6 +1,6 @@
 // The generated asset pack against assets/manifest.tsv: exactly the listed files,
-// and each one in the form the engine's loaders take (8-bit RGBA PNG of the listed
-// size, MPEG-1 Layer III frames, the particle description format, TrueType).
+// and each one in the form the engine's loaders take (8-bit RGB or RGBA PNG of the
+// listed size, MPEG-1 Layer III frames, the particle description format, TrueType).
 // The manifest is read here independently of the generator on purpose.
 #include <gtest/gtest.h>
 
@@ -102,7 +102,8 @@ std::uint32_t crc32(const std::string& bytes, size_t at, size_t count) {
     return ~crc;
 }
 
-// Empty when the bytes are a well-formed 8-bit RGBA PNG of the given size.
+// Empty when the bytes are a well-formed 8-bit RGB or RGBA PNG of the given size
+// (the rasteriser leaves out the alpha channel of opaque pictures).
 std::string pngProblem(const std::string& bytes, int width, int height) {
     if (bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return "no PNG signature";
     size_t at = 8;
@@ -116,8 +117,9 @@ std::string pngProblem(const std::string& bytes, int width, int height) {
             if (length != 13) return "IHDR of length " + std::to_string(length);
             int w = int(bigEndian32(bytes, at + 8)), h = int(bigEndian32(bytes, at + 12));
             if (w != width || h != height) return "size " + std::to_string(w) + "x" + std::to_string(h);
-            if (bytes.compare(at + 16, 5, std::string("\x08\x06\x00\x00\x00", 5)) != 0)
-                return "not 8-bit RGBA, deflate, non-interlaced";
+            if (bytes.compare(at + 16, 5, std::string("\x08\x06\x00\x00\x00", 5)) != 0 &&
+                bytes.compare(at + 16, 5, std::string("\x08\x02\x00\x00\x00", 5)) != 0)
+                return "not 8-bit RGB or RGBA, deflate, non-interlaced";
         }
         chunks.push_back(type);
         at += 12 + length;
@@ -270,13 +272,24 @@ TEST(AssetPack, PicturesArePngsOfTheListedSize) {
     }
 }
 
+// Every picture is drawn for its place; two identical files mean one was copied
+// where it should have been drawn (or a stand-in came back).
+TEST(AssetPack, NoTwoPicturesAreTheSame) {
+    std::map<std::string, std::string> firstWithBytes;
+    for (const Listed& picture : listedOfKind("picture")) {
+        auto [it, inserted] = firstWithBytes.emplace(readBytes(kPack / picture.name), picture.name);
+        EXPECT_TRUE(inserted) << picture.name << " is the same file as " << it->second;
+    }
+}
+
 TEST(AssetPack, SoundsAreMp3FramesOfAFittingLength) {
     struct Range {
         const char* kind;
         double shortest, longest;
     };
-    // Effects are cut off by the next effect; music loops, so it must not be a blip.
-    for (Range range : {Range{"sound", 0.1, 3.0}, Range{"music", 2.0, 600.0}}) {
+    // Effects are cut off by the next effect. Music is a loop of 8 to 16 s: long
+    // enough not to grate, short enough to keep the pack small.
+    for (Range range : {Range{"sound", 0.1, 3.0}, Range{"music", 8.0, 16.0}}) {
         std::vector<Listed> sounds = listedOfKind(range.kind);
         ASSERT_FALSE(sounds.empty()) << range.kind;
         for (const Listed& sound : sounds) {
@@ -316,12 +329,12 @@ TEST(AssetPack, FontIsTrueTypeAndShipsWithItsLicence) {
 // sure they reject damaged files.
 TEST(AssetPack, CheckersRejectDamagedFiles) {
     std::string png = readBytes(kPack / "CloseNormal.png");
-    ASSERT_EQ(pngProblem(png, 40, 40), "");
-    EXPECT_NE(pngProblem(png, 41, 40), "");
+    ASSERT_EQ(pngProblem(png, 40, 48), "");
+    EXPECT_NE(pngProblem(png, 41, 48), "");
     std::string flipped = png;
     flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x40);
-    EXPECT_NE(pngProblem(flipped, 40, 40), "");
-    EXPECT_NE(pngProblem(png.substr(0, png.size() - 1), 40, 40), "");
+    EXPECT_NE(pngProblem(flipped, 40, 48), "");
+    EXPECT_NE(pngProblem(png.substr(0, png.size() - 1), 40, 48), "");
 
     std::string mp3 = readBytes(kPack / "Button.mp3"), problem;
     ASSERT_GT(mp3Seconds(mp3, problem), 0);

@@ -92,20 +92,22 @@ TEST(CaseSelectionBuild, PlacesEveryNodeInDesignSpace)
 // the factors.
 TEST(CaseSelectionBuild, HitAreaOfCaseThreeIgnoresTheScreenSize)
 {
+    // Factors of each screen size; the hit areas follow the size of "CloseNormal.png".
     struct Row {
         eng::Size size;
-        float area1w, area1h;
+        float sx, sy;
     };
-    const Row rows[] = {{{1024, 768}, 120, 120}, {{2048, 1536}, 240, 240}, {{512, 384}, 60, 60}, {kWide, 150, 112.5f}};
+    const Row rows[] = {{{1024, 768}, 1, 1}, {{2048, 1536}, 2, 2}, {{512, 384}, 0.5f, 0.5f}, {kWide, 1.25f, 0.9375f}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.size.width);
         test::Game game({.size = row.size, .scene = "Level_Screen"});
+        const eng::Size picture = game.engine().assets().picture("CloseNormal.png").size;
         const eng::Rect three = game.node("Touch_area_sp.3")->worldBox();
-        EXPECT_FLOAT_EQ(three.width(), 360);
-        EXPECT_FLOAT_EQ(three.height(), 360);
+        EXPECT_FLOAT_EQ(three.width(), 9 * picture.width);
+        EXPECT_FLOAT_EQ(three.height(), 9 * picture.height);
         const eng::Rect one = game.node("Touch_area_sp.1")->worldBox();
-        EXPECT_FLOAT_EQ(one.width(), row.area1w);
-        EXPECT_FLOAT_EQ(one.height(), row.area1h);
+        EXPECT_FLOAT_EQ(one.width(), 3 * picture.width * row.sx);
+        EXPECT_FLOAT_EQ(one.height(), 3 * picture.height * row.sy);
     }
 }
 

@@ -73,7 +73,7 @@ TEST(MainScreenBuild, StartUpAsksForAdsAndStartsTheMusicBeforeRestoringProgress)
 }
 
 // Every picture follows the factors in x and y; particle systems are not scaled; the
-// hit areas sit on their buttons, five times "CloseNormal.png" (40 x 40) each way.
+// hit areas sit on their buttons, five times "CloseNormal.png" each way.
 TEST(MainScreenBuild, PlacesEveryNodeInDesignSpace)
 {
     struct Row {
@@ -104,9 +104,10 @@ TEST(MainScreenBuild, PlacesEveryNodeInDesignSpace)
         EXPECT_FLOAT_EQ(node->scaleX(), row.scale ? row.scale * kSx : 1);
         EXPECT_FLOAT_EQ(node->scaleY(), row.scale ? row.scale * kSy : 1);
     }
+    const eng::Size picture = game.engine().assets().picture("CloseNormal.png").size;
     const eng::Rect area = game.node("Touch_area_sp.1")->worldBox();
-    EXPECT_FLOAT_EQ(area.width(), 200 * kSx);
-    EXPECT_FLOAT_EQ(area.height(), 200 * kSy);
+    EXPECT_FLOAT_EQ(area.width(), 5 * picture.width * kSx);
+    EXPECT_FLOAT_EQ(area.height(), 5 * picture.height * kSy);
     MainScreen* screen = game.screen<MainScreen>();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->Text_particle_1, nullptr);

@@ -1,20 +1,29 @@
-// veltrane_assetgen: writes the stand-in asset pack that assets/manifest.tsv lists.
-// Every line is checked and every source found before anything is written; any
-// problem is one message on standard error and exit status 1.
+// veltrane_assetgen: makes the asset pack that assets/manifest.tsv lists, from the
+// sources in assets/: SVG pictures rasterised by rsvg-convert, sounds synthesised
+// here and encoded by lame, particle descriptions, font and licence copied.
+// Every line and every source is checked, and both tools found, before anything
+// is written; any problem is one message on standard error and exit status 1.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include <unistd.h>
+
+#include "Evidence.hpp"
 #include "Manifest.hpp"
-#include "Mp3.hpp"
-#include "Png.hpp"
-#include "Picture.hpp"
+#include "Process.hpp"
+#include "Sounds.hpp"
+#include "Wav.hpp"
 
 namespace fs = std::filesystem;
 using assetgen::Entry;
@@ -22,12 +31,15 @@ using assetgen::Kind;
 
 namespace {
 
-constexpr double kSoundSeconds = 0.3;
-constexpr double kMusicSeconds = 4.0;
 constexpr std::string_view kParticlesHeader = "veltrane-particles 1\n";
 
 struct Options {
-    fs::path manifest, particles, font, licence, out;
+    fs::path manifest, art, particles, font, licence, out, work;
+    fs::path rsvg, lame; // optional: found on PATH when not given
+};
+
+struct Tools {
+    std::string rsvg, lame;
 };
 
 int fail(const std::string& message) {
@@ -42,22 +54,25 @@ bool readFile(const fs::path& path, std::string& bytes) {
     return !in.bad();
 }
 
-bool writeFile(const fs::path& path, const void* data, size_t size) {
+bool writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     return !out.fail();
 }
 
 bool parseOptions(int argc, char** argv, Options& options) {
     std::map<std::string_view, fs::path*> flags = {
-        {"--manifest", &options.manifest}, {"--particles", &options.particles}, {"--font", &options.font},
-        {"--licence", &options.licence},   {"--out", &options.out},
+        {"--manifest", &options.manifest}, {"--art", &options.art},         {"--particles", &options.particles},
+        {"--font", &options.font},         {"--licence", &options.licence}, {"--out", &options.out},
+        {"--work", &options.work},
     };
+    std::map<std::string_view, fs::path*> optional = {{"--rsvg-convert", &options.rsvg}, {"--lame", &options.lame}};
     for (int i = 1; i < argc; i += 2) {
         auto flag = flags.find(argv[i]);
-        if (flag == flags.end() || i + 1 >= argc) return false;
-        *flag->second = argv[i + 1];
+        auto tool = optional.find(argv[i]);
+        if ((flag == flags.end() && tool == optional.end()) || i + 1 >= argc) return false;
+        *(flag != flags.end() ? flag->second : tool->second) = argv[i + 1];
     }
     for (const auto& flag : flags) {
         if (flag.second->empty()) return false;
@@ -65,9 +80,114 @@ bool parseOptions(int argc, char** argv, Options& options) {
     return true;
 }
 
+int findTool(const fs::path& given, const char* name, const char* package, std::string& path) {
+    path = given.empty() ? assetgen::findProgram(name) : given.string();
+    if (path.empty()) return fail(std::string(name) + " not found on PATH; install " + package + " (scripts/setup.sh)");
+    if (access(path.c_str(), X_OK) != 0) {
+        return fail(path + " is not an executable " + name + "; install " + package + " (scripts/setup.sh)");
+    }
+    return 0;
+}
+
+int findTools(const Options& options, Tools& tools) {
+    if (int rc = findTool(options.rsvg, "rsvg-convert", "librsvg2-bin", tools.rsvg)) return rc;
+    return findTool(options.lame, "lame", "lame", tools.lame);
+}
+
+// What a picture is made from: an SVG file of its own, or an SVG text composed
+// here from an evidence drawing and a template.
+struct PictureSource {
+    fs::path file;     // set for a picture of its own
+    std::string text;  // set for a composed one
+};
+
+class PictureSources {
+public:
+    explicit PictureSources(const Options& options) : m_options(options) {}
+
+    int load() {
+        std::string table;
+        fs::path tablePath = m_options.art / "evidence.tsv";
+        if (!readFile(tablePath, table)) return fail("cannot read " + tablePath.string());
+        m_evidence = assetgen::parseEvidence(table);
+        if (!m_evidence.error.empty()) return fail(tablePath.string() + ":" + m_evidence.error);
+        for (const char* name : {"hidden.svg", "panel.svg"}) {
+            fs::path path = m_options.art / "templates" / name;
+            if (!readFile(path, m_templates[name])) return fail("cannot read template " + path.string());
+        }
+        return 0;
+    }
+
+    int resolve(const Entry& entry, PictureSource& source) {
+        bool panel = false;
+        int caseNumber = 0, object = 0;
+        if (!assetgen::evidencePicture(entry.name, panel, caseNumber, object)) {
+            fs::path file = m_options.art / "pictures" / (fs::path(entry.name).stem().string() + ".svg");
+            if (!fs::is_regular_file(file)) return fail("source of \"" + entry.name + "\" not found: " + file.string());
+            source.file = file;
+            return 0;
+        }
+        const assetgen::EvidenceLine* line = nullptr;
+        for (const assetgen::EvidenceLine& candidate : m_evidence.lines) {
+            if (candidate.caseNumber == caseNumber && candidate.object == object) line = &candidate;
+        }
+        if (!line) {
+            return fail("\"" + entry.name + "\": no line for case " + std::to_string(caseNumber) + " object " +
+                        std::to_string(object) + " in " + (m_options.art / "evidence.tsv").string());
+        }
+        m_usedEvidence.insert(line->line);
+        fs::path drawingPath = m_options.art / "evidence" / (line->drawing + ".svg");
+        std::string drawing;
+        if (!readFile(drawingPath, drawing) || assetgen::nestableSvg(drawing).empty()) {
+            return fail("evidence.tsv:" + std::to_string(line->line) + ": drawing " + drawingPath.string() +
+                        " missing or not SVG");
+        }
+        char number[32];
+        auto format = [&](double value) {
+            std::snprintf(number, sizeof number, "%g", value);
+            return std::string(number);
+        };
+        source.text = assetgen::fillTemplate(m_templates[panel ? "panel.svg" : "hidden.svg"],
+                                             {{"drawing", assetgen::nestableSvg(drawing)},
+                                              {"width", std::to_string(entry.width)},
+                                              {"height", std::to_string(entry.height)},
+                                              {"turn", format(line->turn)},
+                                              {"tint", line->tint},
+                                              {"amount", format(line->amount)}});
+        if (source.text.find("{{") != std::string::npos) {
+            return fail("template for \"" + entry.name + "\" has a {{key}} that the generator does not fill");
+        }
+        return 0;
+    }
+
+    // Sources nobody uses would silently never ship.
+    int checkAllUsed(const std::set<std::string>& listedStems) const {
+        std::error_code ec;
+        for (const fs::directory_entry& file : fs::directory_iterator(m_options.art / "pictures", ec)) {
+            if (file.path().extension() == ".svg" && !listedStems.count(file.path().stem().string())) {
+                return fail(file.path().string() + ": no picture of that name in " + m_options.manifest.string());
+            }
+        }
+        if (ec) return fail("cannot list " + (m_options.art / "pictures").string() + ": " + ec.message());
+        for (const assetgen::EvidenceLine& line : m_evidence.lines) {
+            if (!m_usedEvidence.count(line.line)) {
+                return fail("evidence.tsv:" + std::to_string(line.line) + ": case " + std::to_string(line.caseNumber) +
+                            " object " + std::to_string(line.object) + " has no picture in the manifest");
+            }
+        }
+        return 0;
+    }
+
+private:
+    const Options& m_options;
+    assetgen::EvidenceTable m_evidence;
+    std::map<std::string, std::string> m_templates;
+    std::set<int> m_usedEvidence;
+};
+
 // Source bytes of the entries that are copies, read up front so that a missing
 // source stops the run before the pack is touched.
-int readSources(const Options& options, const std::vector<Entry>& entries, std::map<std::string, std::string>& sources) {
+int readCopies(const Options& options, const std::vector<Entry>& entries, std::map<std::string, std::string>& copies) {
     std::set<std::string> listedParticles;
     for (const Entry& entry : entries) {
         fs::path source;
@@ -86,9 +206,8 @@ int readSources(const Options& options, const std::vector<Entry>& entries, std::
                 return fail(source.string() + ": does not start with the line \"veltrane-particles 1\"");
             }
         }
-        sources[entry.name] = std::move(bytes);
+        copies[entry.name] = std::move(bytes);
     }
-    // A description nobody lists would silently never ship.
     std::error_code ec;
     for (const fs::directory_entry& file : fs::directory_iterator(options.particles, ec)) {
         std::string name = file.path().filename().string();
@@ -100,34 +219,24 @@ int readSources(const Options& options, const std::vector<Entry>& entries, std::
     return 0;
 }
 
-int writeEntry(const Options& options, const Entry& entry, const std::map<std::string, std::string>& sources) {
-    fs::path target = options.out / entry.name;
-    bool written = false;
-    switch (entry.kind) {
-    case Kind::Picture: {
-        std::vector<std::uint8_t> png;
-        std::string error;
-        if (!assetgen::encodePng(assetgen::drawStandIn(entry.name, entry.width, entry.height), png, error)) {
-            return fail(entry.name + ": " + error);
-        }
-        written = writeFile(target, png.data(), png.size());
-        break;
+std::uint32_t bigEndian32(const std::string& bytes, size_t at) {
+    std::uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// The rasteriser is told the size; this makes sure it kept to it.
+std::string pngSizeProblem(const fs::path& path, int width, int height) {
+    std::string bytes;
+    if (!readFile(path, bytes) || bytes.size() < 33 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
+        bytes.compare(12, 4, "IHDR") != 0) {
+        return "not a PNG";
     }
-    case Kind::Sound:
-    case Kind::Music: {
-        std::vector<std::uint8_t> mp3 = assetgen::silentMp3(entry.kind == Kind::Sound ? kSoundSeconds : kMusicSeconds);
-        written = writeFile(target, mp3.data(), mp3.size());
-        break;
-    }
-    case Kind::Particles:
-    case Kind::Font:
-    case Kind::Licence: {
-        const std::string& bytes = sources.at(entry.name);
-        written = writeFile(target, bytes.data(), bytes.size());
-        break;
-    }
-    }
-    return written ? 0 : fail("cannot write " + target.string());
+    int w = int(bigEndian32(bytes, 16)), h = int(bigEndian32(bytes, 20));
+    if (w != width || h != height) return std::to_string(w) + "x" + std::to_string(h) + " instead of the listed size";
+    // Opaque pictures come out as RGB, the others as RGBA; both are 8-bit.
+    if (bytes[24] != 8 || (bytes[25] != 2 && bytes[25] != 6)) return "not 8-bit RGB or RGBA";
+    return {};
 }
 
 } // namespace
@@ -135,22 +244,96 @@ int writeEntry(const Options& options, const Entry& entry, const std::map<std::s
 int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        return fail("usage: veltrane_assetgen --manifest FILE --particles DIR --font FILE --licence FILE --out DIR");
+        return fail("usage: veltrane_assetgen --manifest FILE --art DIR --particles DIR --font FILE --licence FILE "
+                    "--out DIR --work DIR [--rsvg-convert PROGRAM] [--lame PROGRAM]");
     }
     std::string text;
     if (!readFile(options.manifest, text)) return fail("cannot read manifest " + options.manifest.string());
     assetgen::Manifest manifest = assetgen::parseManifest(text);
     if (!manifest.error.empty()) return fail(options.manifest.string() + ":" + manifest.error);
 
-    std::map<std::string, std::string> sources;
-    if (int rc = readSources(options, manifest.entries, sources)) return rc;
+    Tools tools;
+    if (int rc = findTools(options, tools)) return rc;
 
+    // Check everything first.
+    PictureSources pictures(options);
+    if (int rc = pictures.load()) return rc;
+    std::map<std::string, PictureSource> pictureSources;
+    std::set<std::string> listedStems;
+    for (const Entry& entry : manifest.entries) {
+        if (entry.kind == Kind::Picture) {
+            if (int rc = pictures.resolve(entry, pictureSources[entry.name])) return rc;
+            listedStems.insert(fs::path(entry.name).stem().string());
+        } else if (entry.kind == Kind::Sound || entry.kind == Kind::Music) {
+            std::vector<std::string> known = assetgen::soundNames();
+            if (std::find(known.begin(), known.end(), entry.name) == known.end()) {
+                return fail(options.manifest.string() + ":" + std::to_string(entry.line) + ": no recipe for \"" +
+                            entry.name + "\" in tools/assetgen/Sounds.cpp");
+            }
+        }
+    }
+    if (int rc = pictures.checkAllUsed(listedStems)) return rc;
+    std::map<std::string, std::string> copies;
+    if (int rc = readCopies(options, manifest.entries, copies)) return rc;
+
+    // Then write.
     std::error_code ec;
-    fs::create_directories(options.out, ec);
-    if (ec) return fail("cannot create " + options.out.string() + ": " + ec.message());
+    for (const fs::path& dir : {options.out, options.work}) {
+        fs::create_directories(dir, ec);
+        if (ec) return fail("cannot create " + dir.string() + ": " + ec.message());
+    }
+    // The pictures rasterise in child processes while this process synthesises the
+    // sounds; the encoder runs once both are done.
+    std::vector<assetgen::Job> pictureJobs, soundJobs;
+    std::vector<const Entry*> sounds;
+    for (const Entry& entry : manifest.entries) {
+        const fs::path target = options.out / entry.name;
+        if (entry.kind == Kind::Picture) {
+            PictureSource& source = pictureSources[entry.name];
+            fs::path svg = source.file;
+            if (svg.empty()) {
+                svg = options.work / (fs::path(entry.name).stem().string() + ".svg");
+                if (!writeFile(svg, source.text)) return fail("cannot write " + svg.string());
+            }
+            pictureJobs.push_back({{tools.rsvg, "--width", std::to_string(entry.width), "--height",
+                                    std::to_string(entry.height), "--format", "png", "--output", target.string(),
+                                    svg.string()},
+                                   entry.name});
+        } else if (entry.kind == Kind::Sound || entry.kind == Kind::Music) {
+            sounds.push_back(&entry);
+        } else if (!writeFile(target, copies.at(entry.name))) {
+            return fail("cannot write " + target.string());
+        }
+    }
+    unsigned cores = std::thread::hardware_concurrency();
+    const int parallel = cores ? int(cores) : 2;
+    std::string pictureError;
+    std::thread rasterise([&] { pictureError = assetgen::runJobs(pictureJobs, parallel); });
+    std::string soundError;
+    for (const Entry* entry : sounds) {
+        bool music = entry->kind == Kind::Music;
+        fs::path wav = options.work / (fs::path(entry->name).stem().string() + ".wav");
+        if (!assetgen::writeWav(wav.string(), *assetgen::makeSound(entry->name), !music)) {
+            soundError = "cannot write " + wav.string();
+            break;
+        }
+        // Constant bit rate and no tags: the pack's MP3s are plain runs of frames.
+        soundJobs.push_back({{tools.lame, "--quiet", "--noreplaygain", "-b", music ? "160" : "128", "-m", music ? "j" : "m",
+                              wav.string(), (options.out / entry->name).string()},
+                             entry->name});
+    }
+    rasterise.join();
+    if (!pictureError.empty()) return fail(pictureError);
+    if (!soundError.empty()) return fail(soundError);
+    if (std::string error = assetgen::runJobs(soundJobs, parallel); !error.empty()) return fail(error);
+
     std::map<Kind, int> counts;
     for (const Entry& entry : manifest.entries) {
-        if (int rc = writeEntry(options, entry, sources)) return rc;
+        if (entry.kind == Kind::Picture) {
+            if (std::string problem = pngSizeProblem(options.out / entry.name, entry.width, entry.height); !problem.empty()) {
+                return fail(entry.name + ": " + problem);
+            }
+        }
         ++counts[entry.kind];
     }
     std::string summary;
