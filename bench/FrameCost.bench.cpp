@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <map>
 #include <ostream>
 #include <streambuf>
 #include <vector>
@@ -29,27 +28,6 @@ class NullBuffer : public std::streambuf {
 protected:
     int overflow(int c) override { return c; }
     std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
-// Remembers what a frame draws, for the bare loop to draw again.
-struct Draw {
-    std::string picture;
-    eng::Affine toView;
-    eng::Size size;
-    float opacity;
-};
-
-class RecordingCanvas final : public eng::Canvas {
-public:
-    void clear(eng::Color) override { draws.clear(); }
-    void drawPicture(std::string_view picture, const eng::Affine& toView, eng::Size size, float opacity) override
-    {
-        draws.push_back({std::string(picture), toView, size, opacity});
-    }
-    void drawText(const eng::Label&, const eng::Affine&, float) override {}
-    void drawParticles(const eng::ParticleSystem&, const eng::Affine&, float) override {}
-    void fillView(eng::Color) override {}
-    std::vector<Draw> draws;
 };
 
 double percentile(std::vector<double> values, double p)
@@ -87,8 +65,8 @@ Minute playAMinute()
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {
         eng::SdlCanvas canvas(renderer, engine.assets());
-        RecordingCanvas recorder;
-        std::map<std::string, SDL_Texture*> textures;
+        std::vector<eng::SdlCopy> copies;
+        canvas.setRecorder(&copies);
         auto* phase = dynamic_cast<level::Phase*>(engine.director().runningScene()->screen());
         using Clock = std::chrono::steady_clock;
         for (int frame = 0; frame < 3600; ++frame) {
@@ -99,39 +77,29 @@ Minute playAMinute()
                     session.tap({(box.x0 + box.x1) / 2, std::clamp((box.y0 + box.y1) / 2, 140.0f, 620.0f)});
                 }
             }
+            copies.clear();
             const auto t0 = Clock::now();
             engine.director().stepFrame();
             eng::drawFrame(engine.director(), canvas);
             const auto t1 = Clock::now();
             minute.engineMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
 
-            eng::drawFrame(engine.director(), recorder);
-            for (const Draw& d : recorder.draws) {
-                if (!textures.count(d.picture)) {
-                    textures[d.picture] = IMG_LoadTexture(renderer, engine.assets().pathOf(d.picture).c_str());
-                }
-            }
+            // The same copies, textures and transforms, straight to SDL.
             const auto t2 = Clock::now();
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
             SDL_RenderClear(renderer);
-            for (const Draw& d : recorder.draws) {
-                SDL_Texture* tex = textures[d.picture];
-                if (!tex) continue;
-                const eng::Affine& m = d.toView;
-                const float sx = std::hypot(m.a, m.b);
-                const float sy = sx == 0 ? 0 : (m.a * m.d - m.b * m.c) / sx;
-                const eng::Vec2 c = m.apply({d.size.width / 2, d.size.height / 2});
-                const SDL_FRect dst{c.x - d.size.width * sx / 2, 768 - c.y - d.size.height * std::fabs(sy) / 2,
-                                    d.size.width * sx, d.size.height * std::fabs(sy)};
-                SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(d.opacity * 255));
-                SDL_RenderCopyExF(renderer, tex, nullptr, &dst, -std::atan2(m.b, m.a) * 57.29578f, nullptr,
-                                  sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+            for (const eng::SdlCopy& c : copies) {
+                SDL_SetTextureAlphaMod(c.texture, c.alpha);
+                SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
+                SDL_SetTextureBlendMode(c.texture, c.blend);
+                if (c.angle == 0 && c.flip == SDL_FLIP_NONE) {
+                    SDL_RenderCopyF(renderer, c.texture, nullptr, &c.dst);
+                } else {
+                    SDL_RenderCopyExF(renderer, c.texture, nullptr, &c.dst, c.angle, nullptr, c.flip);
+                }
             }
             const auto t3 = Clock::now();
             minute.bareMs.push_back(std::chrono::duration<double, std::milli>(t3 - t2).count());
-        }
-        for (auto& [name, tex] : textures) {
-            if (tex) SDL_DestroyTexture(tex);
         }
     }
     SDL_DestroyRenderer(renderer);

@@ -38,7 +38,6 @@ public:
         m_from = node.position();
         m_previous = m_from;
         m_drift = {};
-        start(m_from);
     }
     void update(Node& node, double t) override
     {
@@ -54,7 +53,6 @@ public:
     }
 
 protected:
-    virtual void start(Vec2 /*from*/) {}
     // Where this action alone puts the node at fraction t.
     virtual Vec2 at(double t) const = 0;
     Vec2 m_from;

@@ -84,14 +84,16 @@ SDL_Texture* SdlCanvas::texture(std::string_view picture)
     if (it != m_textures.end()) return it->second;
     SDL_Texture* loaded = nullptr;
     if (!m_assets.picture(picture).placeholder) {
-        loaded = IMG_LoadTexture(m_renderer, m_assets.pathOf(picture).c_str());
-        if (!loaded) diag("sdl", "cannot decode picture %s: %s", m_assets.pathOf(picture).c_str(), IMG_GetError());
+        const std::string path = m_assets.pathOf(picture);
+        if (SDL_Surface* surface = IMG_Load(path.c_str())) {
+            loaded = SDL_CreateTextureFromSurface(m_renderer, surface);
+            // A picture without an alpha channel is copied without blending.
+            if (loaded && !SDL_ISPIXELFORMAT_ALPHA(surface->format->format)) m_opaque.insert(loaded);
+            SDL_FreeSurface(surface);
+        }
+        if (!loaded) diag("sdl", "cannot decode picture %s: %s", path.c_str(), IMG_GetError());
     }
-    if (loaded) {
-        SDL_SetTextureBlendMode(loaded, SDL_BLENDMODE_BLEND);
-    } else {
-        loaded = m_placeholder;
-    }
+    if (!loaded) loaded = m_placeholder;
     m_textures.emplace(std::string(picture), loaded);
     return loaded;
 }
@@ -122,8 +124,26 @@ void SdlCanvas::draw(SDL_Texture* tex, const Affine& toView, Size size, float op
     const float w = size.width * sx;
     const float h = size.height * std::fabs(sy);
     const SDL_FRect dst{centre.x - w * 0.5f, viewHeight() - centre.y - h * 0.5f, w, h};
-    SDL_SetTextureAlphaMod(tex, toByte(opacity));
-    SDL_RenderCopyExF(m_renderer, tex, nullptr, &dst, -angle, nullptr, sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    copy({tex, dst, -angle, sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE, toByte(opacity), 255, 255, 255,
+          SDL_BLENDMODE_BLEND});
+}
+
+void SdlCanvas::copy(const SdlCopy& c)
+{
+    SdlCopy plain = c;
+    if (c.alpha == 255 && c.blend == SDL_BLENDMODE_BLEND && m_opaque.count(c.texture)) plain.blend = SDL_BLENDMODE_NONE;
+    SDL_SetTextureAlphaMod(c.texture, c.alpha);
+    SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
+    SDL_SetTextureBlendMode(c.texture, plain.blend);
+    // An unturned, unflipped copy takes SDL's plain path, which is much faster on
+    // the software renderer than the turning one.
+    const double turn = std::fmod(c.angle, 360.0);
+    if (turn == 0 && c.flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(m_renderer, c.texture, nullptr, &c.dst);
+    } else {
+        SDL_RenderCopyExF(m_renderer, c.texture, nullptr, &c.dst, c.angle, nullptr, c.flip);
+    }
+    if (m_recorder) m_recorder->push_back(plain);
 }
 
 void SdlCanvas::drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity)
@@ -192,16 +212,15 @@ void SdlCanvas::drawParticles(const ParticleSystem& system, const Affine& parent
     if (!simulation || !m_dot) return;
     const float scale = std::hypot(parentToView.a, parentToView.b);
     const float height = viewHeight();
-    SDL_SetTextureBlendMode(m_dot, simulation->description().blend == ParticleBlend::Additive ? SDL_BLENDMODE_ADD
-                                                                                             : SDL_BLENDMODE_BLEND);
+    const SDL_BlendMode blend =
+        simulation->description().blend == ParticleBlend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     for (const Particle& p : simulation->particles()) {
         const Vec2 at = parentToView.apply({p.x, p.y});
         const float size = std::max(0.0f, p.size) * scale;
         if (size <= 0) continue;
-        SDL_SetTextureColorMod(m_dot, toByte(p.r), toByte(p.g), toByte(p.b));
-        SDL_SetTextureAlphaMod(m_dot, toByte(p.a * opacity));
         const SDL_FRect dst{at.x - size * 0.5f, height - at.y - size * 0.5f, size, size};
-        SDL_RenderCopyExF(m_renderer, m_dot, nullptr, &dst, -p.rotation, nullptr, SDL_FLIP_NONE);
+        // The dot is round: its spin would not show, so it is not turned.
+        copy({m_dot, dst, 0, SDL_FLIP_NONE, toByte(p.a * opacity), toByte(p.r), toByte(p.g), toByte(p.b), blend});
     }
 }
 

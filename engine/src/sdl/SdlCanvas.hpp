@@ -5,13 +5,26 @@
 #include <SDL_ttf.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/Assets.hpp"
 #include "engine/Canvas.hpp"
 
 namespace eng {
+
+// One texture copy as the canvas hands it to SDL, for measuring SDL on its own.
+struct SdlCopy {
+    SDL_Texture* texture;
+    SDL_FRect dst;
+    double angle;
+    SDL_RendererFlip flip;
+    Uint8 alpha;
+    Uint8 r, g, b;
+    SDL_BlendMode blend;
+};
 
 class SdlCanvas final : public Canvas {
 public:
@@ -22,6 +35,8 @@ public:
 
     // Decodes a picture now, so that drawing never has to.
     void preload(std::string_view picture);
+    // When set, every copy is also appended here (benchmarks).
+    void setRecorder(std::vector<SdlCopy>* recorder) { m_recorder = recorder; }
 
     void clear(Color color) override;
     void drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity) override;
@@ -34,6 +49,7 @@ private:
     SDL_Texture* textTexture(const Label& label, int* width, int* height);
     TTF_Font* font(const std::string& file, int size);
     void draw(SDL_Texture* texture, const Affine& toView, Size size, float opacity);
+    void copy(const SdlCopy& c);
     float viewHeight() const;
 
     struct Text {
@@ -51,6 +67,8 @@ private:
     std::uint64_t m_useCounter = 0;
     SDL_Texture* m_placeholder = nullptr;
     SDL_Texture* m_dot = nullptr;
+    std::vector<SdlCopy>* m_recorder = nullptr;
+    std::set<SDL_Texture*> m_opaque;
 };
 
 } // namespace eng
