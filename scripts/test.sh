@@ -9,3 +9,5 @@ ctest --preset ci
 cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan
+# A short run of every fuzz target (clang, libFuzzer); the long runs are in docs/fuzzing.md.
+scripts/fuzz.sh 10

@@ -2,6 +2,7 @@
 
 #include "engine/Log.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -132,10 +133,14 @@ ReadResult readFile(const std::string& path, std::string& text, int& error)
         return ReadResult::Failed;
     }
     constexpr std::size_t kLimit = SettingsStore::kMaxFileSize + 1;
-    text.resize(kLimit);
+    // Room for what the file says it holds, and a little more in case it grows while
+    // read; never more than one byte past the limit.
+    const std::size_t expected = static_cast<std::size_t>(std::max<off_t>(0, info.st_size));
+    text.resize(std::min(kLimit, expected + 4096));
     std::size_t size = 0;
     while (size < kLimit) {
-        const ssize_t n = ::read(fd, text.data() + size, kLimit - size);
+        if (size == text.size()) text.resize(std::min(kLimit, text.size() * 2));
+        const ssize_t n = ::read(fd, text.data() + size, text.size() - size);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error = errno;
