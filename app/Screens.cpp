@@ -14,7 +14,7 @@ namespace {
 
 using Factory = std::unique_ptr<eng::Scene> (*)();
 
-// An empty screen, shown until there is a first screen to show.
+// An empty screen: a scene with nothing in it, for tests of the engine through the game.
 std::unique_ptr<eng::Scene> makeEmpty()
 {
     auto scene = std::make_unique<eng::Scene>("Empty");

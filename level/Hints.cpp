@@ -8,19 +8,6 @@
 #include "level/Popups.hpp"
 
 namespace level {
-namespace {
-
-// The case selection screen to stack over the level. Until that screen is in the
-// table of screens, an empty scene of its class name stands in for it.
-std::unique_ptr<eng::Scene> caseSelectionScene()
-{
-    if (std::unique_ptr<eng::Scene> scene = game::makeScreen("Level_Screen")) return scene;
-    auto placeholder = std::make_unique<eng::Scene>("Level_Screen");
-    placeholder->addChild(std::make_unique<eng::Layer>());
-    return placeholder;
-}
-
-} // namespace
 
 void Phase::Get_isHint(eng::ImageButton& /*sender*/)
 {
@@ -100,7 +87,7 @@ void Phase::Shop_click(eng::ImageButton& /*sender*/)
     popup::moveWithin(Out_Of_Hint_Home_item, space, {1500, 400});
     popup::moveWithin(Out_Of_Hint_menu, space, {1111112, 5});
     // Stacked, not replacing: the level stays below, suspended, and is never returned to.
-    eng::engine().director().pushScene(caseSelectionScene());
+    eng::engine().director().pushScene(game::makeScreen("Level_Screen"));
     game::playEffect("Button.mp3");
 }
 
