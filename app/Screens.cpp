@@ -14,16 +14,7 @@ namespace {
 
 using Factory = std::unique_ptr<eng::Scene> (*)();
 
-// An empty screen: a scene with nothing in it, for tests of the engine through the game.
-std::unique_ptr<eng::Scene> makeEmpty()
-{
-    auto scene = std::make_unique<eng::Scene>("Empty");
-    scene->addChild(std::make_unique<eng::Layer>());
-    return scene;
-}
-
 const std::pair<std::string_view, Factory> kScreens[] = {
-    {"Empty", &makeEmpty},
     {"MainScreen", &screens::MainScreen::createScene},
     {"Exit_File", &screens::Exit_File::createScene},
     {"Level_Screen", &screens::Level_Screen::createScene},
