@@ -102,14 +102,31 @@ Size AssetLibrary::measureText(std::string_view font, float size, std::string_vi
     return {0.55f * size * static_cast<float>(text.size()), 1.2f * size};
 }
 
+// An MP3 file begins with an ID3 tag or an MPEG audio frame sync (11 set bits).
+bool looksLikeMp3(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[3] = {0, 0, 0};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    if (head[0] == 'I' && head[1] == 'D' && head[2] == '3') return true;
+    return head[0] == 0xFF && (head[1] & 0xE0) == 0xE0;
+}
+
 bool AssetLibrary::checkSound(std::string_view name)
 {
     auto it = m_sounds.find(name);
     if (it != m_sounds.end()) return it->second;
-    const bool present = exists(name);
-    if (!present) reportOnce(name, "sound missing, playing silence: " + pathOf(name));
-    m_sounds.emplace(std::string(name), present);
-    return present;
+    const std::string path = pathOf(name);
+    bool usable = false;
+    if (!exists(name)) {
+        reportOnce(name, "sound missing, playing silence: " + path);
+    } else if (!looksLikeMp3(path)) {
+        reportOnce(name, "sound is not a readable MP3, playing silence: " + path);
+    } else {
+        usable = true;
+    }
+    m_sounds.emplace(std::string(name), usable);
+    return usable;
 }
 
 } // namespace eng

@@ -320,9 +320,11 @@ int SettingsStore::get(std::string_view key, bool wantBool) const
         if (it->second.isBool == wantBool) {
             value = it->second.value;
         } else {
-            diag(kPrefix, "\"%s\" holds %s, read as %s: returning %s", printable(key).c_str(),
-                it->second.isBool ? "a bool" : "an int", wantBool ? "a bool" : "an int",
-                wantBool ? "false" : "0");
+            // Read across types (non-zero is true, true is 1) rather than as a default:
+            // a first-run marker stored as 1 must not make the game reseed its progress.
+            value = wantBool ? (it->second.value != 0 ? 1 : 0) : it->second.value;
+            diag(kPrefix, "\"%s\" holds %s, read as %s: returning %d", printable(key).c_str(),
+                it->second.isBool ? "a bool" : "an int", wantBool ? "a bool" : "an int", value);
         }
     }
     notify("read", key, value);
@@ -343,26 +345,14 @@ void SettingsStore::set(std::string_view key, Value value)
         return;
     }
     auto it = m_values.find(key);
-    std::optional<Value> previous;
     if (it != m_values.end()) {
-        previous = it->second;
         it->second = value;
     } else {
-        it = m_values.emplace(std::string(key), value).first;
+        m_values.emplace(std::string(key), value);
     }
-    const std::string text = serialize();
-    if (text.size() > kMaxFileSize) {
-        // The next start would set such a file aside as damaged, so refuse the set.
-        if (previous) {
-            it->second = *previous;
-        } else {
-            m_values.erase(it);
-        }
-        diag(kPrefix, "rejected \"%s\": the settings file would grow past %zu bytes",
-            printable(key).c_str(), kMaxFileSize);
-    } else {
-        save(text, false, "\"" + printable(key) + "\"");
-    }
+    // Never refused for its size: refusing would leave the game unplayable now. A file
+    // that grew past the limit is set aside, whole, at the next start.
+    save(serialize(), false, "\"" + printable(key) + "\"");
     notify("write", key, value.value);
 }
 

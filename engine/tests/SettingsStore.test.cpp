@@ -95,11 +95,12 @@ TEST_F(SettingsStoreTest, NeverWrittenKeysReadAsDefaultsAndWrongTypeReadsDiagOnc
 
     store.setInt("count", 5);
     store.setBool("flag", true);
-    struct Case { const char* key; bool asBool; };
-    for (const Case c : {Case{"count", true}, Case{"flag", false}}) {
+    // Read across types: non-zero is true, true is 1, each with one diag.
+    struct Case { const char* key; bool asBool; int expected; };
+    for (const Case c : {Case{"count", true, 1}, Case{"flag", false, 1}}) {
         SCOPED_TRACE(c.key);
         takeDiags();
-        EXPECT_EQ(c.asBool ? int(store.getBool(c.key)) : store.getInt(c.key), 0);
+        EXPECT_EQ(c.asBool ? int(store.getBool(c.key)) : store.getInt(c.key), c.expected);
         const auto diags = takeDiags();
         ASSERT_EQ(diags.size(), 1u);
         EXPECT_NE(diags[0].find(c.key), std::string::npos) << diags[0];
@@ -194,7 +195,7 @@ TEST_F(SettingsStoreTest, ObserverSeesEveryReadWriteAndFlush)
     store.setInt("bad key", 9);
     store.flush();
     const std::vector<std::tuple<std::string, std::string, int>> expected = {
-        {"write", "A", 5}, {"read", "A", 5}, {"read", "A", 0}, {"read", "none", 0},
+        {"write", "A", 5}, {"read", "A", 5}, {"read", "A", 1}, {"read", "none", 0},
         {"write", "B", 1}, {"read", "B", 1}, {"write", "bad key", 9}, {"flush", "", 0},
     };
     EXPECT_EQ(calls, expected);
@@ -308,7 +309,7 @@ TEST_F(SettingsStoreTest, DamagedFileWithNoFreeNameIsLeftInPlace)
     EXPECT_EQ(readText(m_path), "garbage");
 }
 
-TEST_F(SettingsStoreTest, SizeLimitIsInclusiveAndASetCannotPassIt)
+TEST_F(SettingsStoreTest, SizeLimitIsInclusiveAndAFileGrownPastItIsSetAsideWhole)
 {
     writeText(m_path, validFileOfSize(SettingsStore::kMaxFileSize));
     SettingsStore store(m_path);
@@ -318,14 +319,20 @@ TEST_F(SettingsStoreTest, SizeLimitIsInclusiveAndASetCannotPassIt)
 
     store.setInt(firstKey, 9); // same length: still exactly at the limit
     EXPECT_TRUE(takeDiags().empty());
-    const std::string atLimit = readText(m_path).value_or("");
-    EXPECT_EQ(atLimit.size(), SettingsStore::kMaxFileSize);
+    EXPECT_EQ(readText(m_path).value_or("").size(), SettingsStore::kMaxFileSize);
 
+    // The game's write is taken, never refused: it plays on.
     store.setInt("one_more", 1);
+    EXPECT_TRUE(takeDiags().empty());
+    EXPECT_EQ(store.getInt("one_more"), 1);
+    const std::string grown = readText(m_path).value_or("");
+    EXPECT_GT(grown.size(), SettingsStore::kMaxFileSize);
+
+    // The next start sets the grown file aside whole, with one diag.
+    SettingsStore restarted(m_path);
     EXPECT_EQ(takeDiags().size(), 1u);
-    EXPECT_EQ(store.getInt("one_more"), 0);
-    EXPECT_EQ(readText(m_path), atLimit);
-    EXPECT_EQ(SettingsStore(m_path).getInt(firstKey), 9);
+    EXPECT_TRUE(restarted.entries().empty());
+    EXPECT_EQ(readText(m_path + ".damaged"), grown);
 }
 
 TEST_F(SettingsStoreTest, LeftoverTempFileIsIgnoredAndCleaned)

@@ -44,7 +44,7 @@ public:
     const ParticleDescription* particles(std::string_view name);
     // Size of one line of text at a pixel size, for labels.
     Size measureText(std::string_view font, float size, std::string_view text);
-    // Reports a missing sound once; true when the file is there.
+    // Reports a missing or damaged sound once; true when the file looks playable.
     bool checkSound(std::string_view name);
 
 private:
@@ -61,5 +61,7 @@ private:
 
 // Reads the size from a PNG file's header; nullopt when it is not a readable PNG.
 std::optional<Size> readPngSize(const std::string& path);
+// Whether a file starts as an MP3 does (an ID3 tag or an MPEG frame sync).
+bool looksLikeMp3(const std::string& path);
 
 } // namespace eng

@@ -3,7 +3,7 @@
 //
 // Contract:
 // - A key that was never written reads as 0 / false. Reading a key with the other
-//   type returns that default too and emits one diag line.
+//   type converts it (non-zero is true, true is 1) and emits one diag line.
 // - Every set is written through before it returns: the whole store goes to a temp
 //   file in the same directory, is fsynced and renamed over the real file, so a
 //   process killed at any instant leaves either the old or the new complete file.
@@ -41,8 +41,9 @@ class SettingsStore {
 public:
     // Keys: 1 to kMaxKeyLength bytes, no spaces, no control characters.
     static constexpr std::size_t kMaxKeyLength = 256;
-    // A file larger than this is treated as damaged; a set that would make the file
-    // larger is rejected.
+    // A file larger than this is treated as damaged when loaded. A set is never refused
+    // for its size (the game's own keys are few); a file grown past it is set aside at
+    // the next load.
     static constexpr std::size_t kMaxFileSize = 1024 * 1024;
 
     // Loads the file if present. A missing file is an empty store.
