@@ -9,5 +9,7 @@ ctest --preset ci
 cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan
+# Every case played through under valgrind's memcheck (about 15 s).
+scripts/valgrind.sh
 # A short run of every fuzz target (clang, libFuzzer); the long runs are in docs/fuzzing.md.
 scripts/fuzz.sh 10

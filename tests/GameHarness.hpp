@@ -42,6 +42,7 @@ struct GameOptions {
     std::string scene;         // start at this screen after the start-up
     std::string settingsPath;  // empty: a fresh file in a temp directory
     std::uint64_t seed = 1;
+    std::string assets;        // empty: the pack built with the game
 };
 
 class Game {
@@ -54,7 +55,7 @@ public:
         runner.scene = options.scene;
         runner.settingsPath = options.settingsPath.empty() ? m_dir.file("settings.txt") : options.settingsPath;
         m_settingsPath = runner.settingsPath;
-        runner.assetDirectory = VELTRANE_TEST_ASSETS;
+        runner.assetDirectory = options.assets.empty() ? std::string(VELTRANE_TEST_ASSETS) : options.assets;
         runner.seed = options.seed;
         runner.keepProcessOnExit = true;
         m_session = std::make_unique<eng::HeadlessSession>(m_app, runner, m_out);
