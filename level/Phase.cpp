@@ -2,6 +2,7 @@
 #include "level/Phase.hpp"
 
 #include "app/Game.hpp"
+#include "app/Screen.hpp"
 #include "app/Globals.hpp"
 #include "engine/Action.hpp"
 #include "engine/Engine.hpp"
@@ -107,12 +108,7 @@ bool Phase::init()
     Scale_X = space.sx;
     Scale_Y = space.sy;
 
-    eng::engine().touches().addListener(*this, eng::TouchListenerDef{
-        .began = [this](const eng::Touch& t) { return onTouchBegan(t); },
-        .moved = [this](const eng::Touch& t) { onTouchMoved(t); },
-        .ended = [this](const eng::Touch& t) { onTouchEnded(t); },
-        .swallows = true,
-    });
+    game::listenToTouches(*this);
 
     Time_Count = 60;
     Is_Level_Score = 0;

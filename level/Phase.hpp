@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+#include "app/Screen.hpp"
 #include "engine/Button.hpp"
 #include "engine/Label.hpp"
 #include "engine/Node.hpp"
@@ -108,13 +109,9 @@ public:
 protected:
     // Builds a scene of level class T: the layer is built at once.
     template <class T>
-    static std::unique_ptr<eng::Scene> createSceneOf()
+    static std::unique_ptr<eng::Scene> createSceneOf(int caseNumber)
     {
-        auto layer = std::make_unique<T>();
-        auto scene = std::make_unique<eng::Scene>(std::string(layer->className()));
-        T* built = scene->addChild(std::move(layer));
-        if (!built->init()) return nullptr;
-        return scene;
+        return game::buildScene<T>(level::caseRecord(caseNumber).className);
     }
 
 private:
@@ -133,31 +130,31 @@ private:
 class Phase_1 final : public Phase {
 public:
     Phase_1() : Phase(level::caseRecord(1)) {}
-    static std::unique_ptr<eng::Scene> createScene() { return createSceneOf<Phase_1>(); }
+    static std::unique_ptr<eng::Scene> createScene() { return createSceneOf<Phase_1>(1); }
 };
 
 class Phase_2 final : public Phase {
 public:
     Phase_2() : Phase(level::caseRecord(2)) {}
-    static std::unique_ptr<eng::Scene> createScene() { return createSceneOf<Phase_2>(); }
+    static std::unique_ptr<eng::Scene> createScene() { return createSceneOf<Phase_2>(2); }
 };
 
 class Phase_3 final : public Phase {
 public:
     Phase_3() : Phase(level::caseRecord(3)) {}
-    static std::unique_ptr<eng::Scene> createScene() { return createSceneOf<Phase_3>(); }
+    static std::unique_ptr<eng::Scene> createScene() { return createSceneOf<Phase_3>(3); }
 };
 
 class Phase_4 final : public Phase {
 public:
     Phase_4() : Phase(level::caseRecord(4)) {}
-    static std::unique_ptr<eng::Scene> createScene() { return createSceneOf<Phase_4>(); }
+    static std::unique_ptr<eng::Scene> createScene() { return createSceneOf<Phase_4>(4); }
 };
 
 class Phase_5 final : public Phase {
 public:
     Phase_5() : Phase(level::caseRecord(5)) {}
-    static std::unique_ptr<eng::Scene> createScene() { return createSceneOf<Phase_5>(); }
+    static std::unique_ptr<eng::Scene> createScene() { return createSceneOf<Phase_5>(5); }
 };
 
 // A new scene of case 1 to 5, or null for any other number.

@@ -1,6 +1,7 @@
 #include "screens/Exit_File.hpp"
 
 #include "app/Game.hpp"
+#include "app/Screen.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Json.hpp"
 #include "engine/Log.hpp"
@@ -9,13 +10,7 @@
 
 namespace screens {
 
-std::unique_ptr<eng::Scene> Exit_File::createScene()
-{
-    auto scene = std::make_unique<eng::Scene>("Exit_File");
-    Exit_File* layer = scene->addChild(std::make_unique<Exit_File>());
-    if (!layer->init()) return nullptr;
-    return scene;
-}
+std::unique_ptr<eng::Scene> Exit_File::createScene() { return game::buildScene<Exit_File>("Exit_File"); }
 
 void Exit_File::reportState(eng::JsonWriter& out) const
 {
@@ -29,12 +24,7 @@ bool Exit_File::init()
     Scale_X = space.sx;
     Scale_Y = space.sy;
 
-    eng::engine().touches().addListener(*this, {
-                                                   .began = [this](const eng::Touch& t) { return onTouchBegan(t); },
-                                                   .moved = [this](const eng::Touch& t) { onTouchMoved(t); },
-                                                   .ended = [this](const eng::Touch& t) { onTouchEnded(t); },
-                                                   .swallows = true,
-                                               });
+    game::listenToTouches(*this);
 
     Exit_Bg_sp = addChild(std::make_unique<eng::Sprite>("Exit_Bg.png"), 15);
     Exit_Bg_sp->setPosition(space.at(512, 384));

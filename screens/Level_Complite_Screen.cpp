@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/Game.hpp"
+#include "app/Screen.hpp"
 #include "app/Globals.hpp"
 #include "app/Screens.hpp"
 #include "engine/Action.hpp"
@@ -25,13 +26,7 @@ constexpr float kStampScale = 7;
 
 } // namespace
 
-std::unique_ptr<eng::Scene> Level_Complite_Screen::createScene()
-{
-    auto scene = std::make_unique<eng::Scene>("Level_Complite_Screen");
-    Level_Complite_Screen* layer = scene->addChild(std::make_unique<Level_Complite_Screen>());
-    if (!layer->init()) return nullptr;
-    return scene;
-}
+std::unique_ptr<eng::Scene> Level_Complite_Screen::createScene() { return game::buildScene<Level_Complite_Screen>("Level_Complite_Screen"); }
 
 void Level_Complite_Screen::reportState(eng::JsonWriter& out) const
 {
@@ -45,12 +40,7 @@ bool Level_Complite_Screen::init()
     Scale_X = space.sx;
     Scale_Y = space.sy;
 
-    eng::engine().touches().addListener(*this, {
-                                                   .began = [this](const eng::Touch& t) { return onTouchBegan(t); },
-                                                   .moved = [this](const eng::Touch& t) { onTouchMoved(t); },
-                                                   .ended = [this](const eng::Touch& t) { onTouchEnded(t); },
-                                                   .swallows = true,
-                                               });
+    game::listenToTouches(*this);
 
     Select_Level = eng::engine().settings().getInt(keys::Select_Level);
     eng::log("Select_Level :%d", Select_Level);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/Game.hpp"
+#include "app/Screen.hpp"
 #include "app/Globals.hpp"
 #include "engine/Action.hpp"
 #include "engine/Engine.hpp"
@@ -67,13 +68,7 @@ constexpr AreaDef kAreas[8] = {
 
 } // namespace
 
-std::unique_ptr<eng::Scene> Level_Screen::createScene()
-{
-    auto scene = std::make_unique<eng::Scene>("Level_Screen");
-    Level_Screen* layer = scene->addChild(std::make_unique<Level_Screen>());
-    if (!layer->init()) return nullptr;
-    return scene;
-}
+std::unique_ptr<eng::Scene> Level_Screen::createScene() { return game::buildScene<Level_Screen>("Level_Screen"); }
 
 void Level_Screen::reportState(eng::JsonWriter& out) const
 {
@@ -87,12 +82,7 @@ bool Level_Screen::init()
     Scale_X = space.sx;
     Scale_Y = space.sy;
 
-    eng::engine().touches().addListener(*this, {
-                                                   .began = [this](const eng::Touch& t) { return onTouchBegan(t); },
-                                                   .moved = [this](const eng::Touch& t) { onTouchMoved(t); },
-                                                   .ended = [this](const eng::Touch& t) { onTouchEnded(t); },
-                                                   .swallows = true,
-                                               });
+    game::listenToTouches(*this);
     startMusic();
 
     Bg_sp = addPicture("level_screen_Bg.png", 512, 384, 0, "Bg_sp");

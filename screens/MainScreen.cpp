@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Game.hpp"
+#include "app/Screen.hpp"
 #include "app/Globals.hpp"
 #include "app/Screens.hpp"
 #include "engine/Action.hpp"
@@ -76,13 +77,7 @@ constexpr float kHitAreaScale = 5;
 
 } // namespace
 
-std::unique_ptr<eng::Scene> MainScreen::createScene()
-{
-    auto scene = std::make_unique<eng::Scene>("MainScreen");
-    MainScreen* layer = scene->addChild(std::make_unique<MainScreen>());
-    if (!layer->init()) return nullptr;
-    return scene;
-}
+std::unique_ptr<eng::Scene> MainScreen::createScene() { return game::buildScene<MainScreen>("MainScreen"); }
 
 void MainScreen::reportState(eng::JsonWriter& out) const
 {
@@ -99,12 +94,7 @@ bool MainScreen::init()
     Scale_X = space.sx;
     Scale_Y = space.sy;
 
-    eng::engine().touches().addListener(*this, {
-                                                   .began = [this](const eng::Touch& t) { return onTouchBegan(t); },
-                                                   .moved = [this](const eng::Touch& t) { onTouchMoved(t); },
-                                                   .ended = [this](const eng::Touch& t) { onTouchEnded(t); },
-                                                   .swallows = true,
-                                               });
+    game::listenToTouches(*this);
 
     if (MUSIC == 1) {
         eng::AudioEngine& audio = eng::engine().audio();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Game.hpp"
+#include "app/Screen.hpp"
 #include "app/Globals.hpp"
 #include "app/Screens.hpp"
 #include "engine/Action.hpp"
@@ -29,13 +30,7 @@ std::unique_ptr<eng::Scene> makeLevel(int caseNumber)
 
 } // namespace
 
-std::unique_ptr<eng::Scene> Select_File::createScene()
-{
-    auto scene = std::make_unique<eng::Scene>("Select_File");
-    Select_File* layer = scene->addChild(std::make_unique<Select_File>());
-    if (!layer->init()) return nullptr;
-    return scene;
-}
+std::unique_ptr<eng::Scene> Select_File::createScene() { return game::buildScene<Select_File>("Select_File"); }
 
 void Select_File::reportState(eng::JsonWriter& out) const
 {
@@ -51,12 +46,7 @@ bool Select_File::init()
     Scale_X = space.sx;
     Scale_Y = space.sy;
 
-    eng::engine().touches().addListener(*this, {
-                                                   .began = [this](const eng::Touch& t) { return onTouchBegan(t); },
-                                                   .moved = [this](const eng::Touch& t) { onTouchMoved(t); },
-                                                   .ended = [this](const eng::Touch& t) { onTouchEnded(t); },
-                                                   .swallows = true,
-                                               });
+    game::listenToTouches(*this);
 
     // Read only, not written: reached from the case selection, this is still the
     // previous choice; the case tap stores the new one right after this build.

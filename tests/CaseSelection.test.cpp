@@ -14,10 +14,11 @@ namespace {
 using screens::Level_Screen;
 using Sigs = std::vector<std::string>;
 
-constexpr eng::Size kWide{1280, 720}; // factors 1.25 and 0.9375
-constexpr float kSx = 1.25f, kSy = 0.9375f;
+using test::kSx;
+using test::kSy;
+using test::kWide;
 
-eng::Vec2 centreOf(const eng::Rect& r) { return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}; }
+using test::centreOf;
 
 // A settings file of a game that has been run before with cases 1 to `unlocked` open.
 struct Progress {

@@ -18,18 +18,13 @@ namespace {
 using screens::Exit_File;
 using Sigs = std::vector<std::string>;
 
-constexpr eng::Size kWide{1280, 720}; // factors 1.25 and 0.9375
-constexpr float kSx = 1.25f, kSy = 0.9375f;
+using test::kSx;
+using test::kSy;
+using test::kWide;
 
-eng::Vec2 centreOf(const eng::Rect& r) { return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}; }
+using test::centreOf;
 
-void tapNode(test::Game& game, const std::string& name)
-{
-    eng::Node* node = game.node(name);
-    ASSERT_NE(node, nullptr) << name;
-    const eng::Vec2 at = centreOf(node->worldBox());
-    game.tap(at.x, at.y);
-}
+using test::tapNode;
 
 // From the main screen to the exit confirmation, and the trace of that tap.
 Sigs openExit(test::Game& game)

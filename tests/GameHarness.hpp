@@ -144,4 +144,19 @@ private:
     size_t m_taken = 0;
 };
 
+// A wide screen whose factors differ: 1.25 across and 0.9375 up.
+inline constexpr eng::Size kWide{1280, 720};
+inline constexpr float kSx = 1.25f, kSy = 0.9375f;
+
+inline eng::Vec2 centreOf(const eng::Rect& r) { return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}; }
+
+// Taps the middle of where a named node of the running scene is drawn.
+inline void tapNode(Game& game, const std::string& name)
+{
+    eng::Node* node = game.node(name);
+    ASSERT_NE(node, nullptr) << name;
+    const eng::Vec2 at = centreOf(node->worldBox());
+    game.tap(at.x, at.y);
+}
+
 } // namespace test
