@@ -105,13 +105,16 @@ void checkLoaded(const std::string& path, std::string_view input, const std::vec
         check(order < 0 || (order == 0 && a.size() < b.size()), "entries are sorted bytewise", a + " before " + b);
     }
 
-    // Each value reads back with its own type; the other type gives the default and one line.
+    // Each value reads back with its own type; the other type converts (non-zero is
+    // true, true is 1) with one line.
     for (const SettingsEntry& e : entries) {
         const int own = e.isBool ? (store.getBool(e.key) ? 1 : 0) : store.getInt(e.key);
         check(own == e.value, "get returns the loaded value", e.key);
         g_diags.clear();
         const int other = e.isBool ? store.getInt(e.key) : (store.getBool(e.key) ? 1 : 0);
-        check(other == 0 && g_diags.size() == 1, "a read with the wrong type gives the default and one diag line", e.key);
+        const int converted = e.isBool ? e.value : (e.value != 0 ? 1 : 0);
+        check(other == converted && g_diags.size() == 1, "a read with the wrong type converts with one diag line",
+              e.key);
         g_diags.clear();
     }
 
