@@ -5,10 +5,10 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --preset ci
 cmake --build --preset ci
-ctest --preset ci
+ctest --preset ci -j "$(nproc)"
 cmake --preset asan
 cmake --build --preset asan
-ctest --preset asan
+ctest --preset asan -j "$(nproc)"
 # Every case played through under valgrind's memcheck (about 15 s).
 scripts/valgrind.sh
 # A short run of every fuzz target (clang, libFuzzer); the long runs are in docs/fuzzing.md.
