@@ -12,10 +12,11 @@
 #include "engine/Log.hpp"
 #include "engine/ParticleSystem.hpp"
 #include "level/Phase.hpp"
+#include "tools/randomplayer/FreePoint.hpp"
 
 namespace test {
 
-inline eng::Vec2 centre(const eng::Rect& r) { return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}; }
+inline eng::Vec2 centre(const eng::Rect& r) { return centreOf(r); }
 
 inline void tapNode(Game& game, const eng::Node* node)
 {
@@ -24,13 +25,7 @@ inline void tapNode(Game& game, const eng::Node* node)
     game.tap(at.x, at.y);
 }
 
-inline void collectButtonBoxes(const eng::Node& node, std::vector<eng::Rect>& out)
-{
-    if (auto* button = dynamic_cast<const eng::ImageButton*>(&node); button && button->canBeHit()) {
-        out.push_back(button->worldBox());
-    }
-    for (const auto& child : node.children()) collectButtonBoxes(*child, out);
-}
+using randomplayer::collectButtonBoxes;
 
 // A point inside `area` (and the play area) outside every box in `avoid`, as near the
 // area's centre as a 2-unit grid allows.
@@ -40,21 +35,7 @@ inline std::optional<eng::Vec2> freePoint(const level::Phase& level, eng::Rect a
     area.x1 = std::min(area.x1, 1024 * level.Scale_X - 1);
     area.y0 = std::max(area.y0, 135 * level.Scale_Y + 1);
     area.y1 = std::min(area.y1, 625 * level.Scale_Y - 1);
-    const eng::Vec2 mid = centre(area);
-    std::optional<eng::Vec2> best;
-    float bestDistance = 0;
-    for (float x = area.x0; x <= area.x1; x += 2) {
-        for (float y = area.y0; y <= area.y1; y += 2) {
-            bool clear = true;
-            for (const eng::Rect& r : avoid) clear = clear && !r.contains({x, y});
-            const float d = (x - mid.x) * (x - mid.x) + (y - mid.y) * (y - mid.y);
-            if (clear && (!best || d < bestDistance)) {
-                best = eng::Vec2{x, y};
-                bestDistance = d;
-            }
-        }
-    }
-    return best;
+    return randomplayer::freePoint(area, avoid);
 }
 
 // Boxes a tap must avoid: the objects except `except`, the more-games button and

@@ -9,6 +9,7 @@
 #include "engine/Log.hpp"
 #include "level/Phase.hpp"
 #include "tools/randomplayer/Driver.hpp"
+#include "tools/randomplayer/FreePoint.hpp"
 
 namespace randomplayer {
 namespace {
@@ -27,33 +28,6 @@ std::string laterRunSettings(int unlocked)
     return eng::formatString("veltrane-settings 1\nint GET_LEVEL_NO %d\nbool isRunMoreThanOnce true\nend\n", unlocked);
 }
 
-void collectButtons(const eng::Node& node, std::vector<eng::Rect>& out)
-{
-    if (auto* button = dynamic_cast<const eng::ImageButton*>(&node); button && button->canBeHit()) {
-        out.push_back(button->worldBox());
-    }
-    for (const auto& child : node.children()) collectButtons(*child, out);
-}
-
-// The point of `area` nearest its centre that lies in none of `avoid`, on a 2-unit grid.
-std::optional<eng::Vec2> freePoint(eng::Rect area, const std::vector<eng::Rect>& avoid)
-{
-    const eng::Vec2 mid{(area.x0 + area.x1) / 2, (area.y0 + area.y1) / 2};
-    std::optional<eng::Vec2> best;
-    float bestDistance = 0;
-    for (float x = area.x0; x <= area.x1; x += 2) {
-        for (float y = area.y0; y <= area.y1; y += 2) {
-            bool clear = true;
-            for (const eng::Rect& r : avoid) clear = clear && !r.contains({x, y});
-            const float d = (x - mid.x) * (x - mid.x) + (y - mid.y) * (y - mid.y);
-            if (clear && (!best || d < bestDistance)) {
-                best = eng::Vec2{x, y};
-                bestDistance = d;
-            }
-        }
-    }
-    return best;
-}
 
 class Guide {
 public:
@@ -112,7 +86,7 @@ public:
             if (k != except) boxes.push_back(phase.Finding_Obj_sp[static_cast<size_t>(k)]->worldBox());
         }
         boxes.push_back(phase.Moregames_sp->worldBox());
-        collectButtons(*m_driver.running(), boxes);
+        collectButtonBoxes(*m_driver.running(), boxes);
         return boxes;
     }
 
