@@ -44,6 +44,18 @@ void tapObject(eng::HeadlessSession& session, const level::Phase& phase, int k)
     session.tap({(x0 + x1) / 2, (y0 + y1) / 2});
 }
 
+// A fresh start-up straight into case 1, outside the timing.
+bool startCaseOne(std::unique_ptr<eng::HeadlessSession>& session, game::AppDelegate& app, std::ostream& out,
+                  benchmark::State& state)
+{
+    session.reset();
+    resetGlobals();
+    session = std::make_unique<eng::HeadlessSession>(app, options("Phase_1"), out);
+    if (session->start()) return true;
+    state.SkipWithError("no Phase_1 screen");
+    return false;
+}
+
 void BM_LevelMinuteUntouched(benchmark::State& state)
 {
     NullBuffer buffer;
@@ -52,13 +64,7 @@ void BM_LevelMinuteUntouched(benchmark::State& state)
     std::unique_ptr<eng::HeadlessSession> session;
     for (auto _ : state) {
         state.PauseTiming();
-        session.reset();
-        resetGlobals();
-        session = std::make_unique<eng::HeadlessSession>(app, options("Phase_1"), out);
-        if (!session->start()) {
-            state.SkipWithError("no Phase_1 screen");
-            break;
-        }
+        if (!startCaseOne(session, app, out, state)) break;
         state.ResumeTiming();
         session->frames(3600);
     }
@@ -75,13 +81,7 @@ void BM_LevelMinuteSolved(benchmark::State& state)
     std::unique_ptr<eng::HeadlessSession> session;
     for (auto _ : state) {
         state.PauseTiming();
-        session.reset();
-        resetGlobals();
-        session = std::make_unique<eng::HeadlessSession>(app, options("Phase_1"), out);
-        if (!session->start()) {
-            state.SkipWithError("no Phase_1 screen");
-            break;
-        }
+        if (!startCaseOne(session, app, out, state)) break;
         auto* phase = dynamic_cast<level::Phase*>(session->engine().director().runningScene()->screen());
         state.ResumeTiming();
         // One find every three seconds, then the clock runs out the minute.
