@@ -1,4 +1,5 @@
 #include "Evidence.hpp"
+#include "Manifest.hpp"
 
 #include <cctype>
 #include <cstdio>
@@ -8,17 +9,6 @@
 
 namespace assetgen {
 namespace {
-
-std::vector<std::string> splitTabs(std::string_view line) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;) {
-        size_t tab = line.find('\t', start);
-        fields.emplace_back(line.substr(start, tab - start));
-        if (tab == std::string_view::npos) return fields;
-        start = tab + 1;
-    }
-}
 
 bool parseNumber(const std::string& text, double low, double high, double& value) {
     if (text.empty()) return false;

@@ -20,17 +20,6 @@ constexpr KindInfo kKinds[] = {
 
 constexpr int kMaxPictureSide = 4096;
 
-std::vector<std::string> splitTabs(std::string_view line) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;) {
-        size_t tab = line.find('\t', start);
-        fields.emplace_back(line.substr(start, tab - start));
-        if (tab == std::string_view::npos) return fields;
-        start = tab + 1;
-    }
-}
-
 bool endsWithIgnoringCase(std::string_view text, std::string_view tail) {
     if (text.size() <= tail.size()) return false; // the name needs a stem too
     text.remove_prefix(text.size() - tail.size());
@@ -64,6 +53,17 @@ std::string checkName(const std::string& name) {
 }
 
 } // namespace
+
+std::vector<std::string> splitTabs(std::string_view line) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+        size_t tab = line.find('\t', start);
+        fields.emplace_back(line.substr(start, tab - start));
+        if (tab == std::string_view::npos) return fields;
+        start = tab + 1;
+    }
+}
 
 const char* kindName(Kind kind) {
     for (const KindInfo& info : kKinds) {

@@ -30,4 +30,7 @@ Manifest parseManifest(std::string_view text);
 
 const char* kindName(Kind kind);
 
+// The fields of one tab-separated line, empty ones included.
+std::vector<std::string> splitTabs(std::string_view line);
+
 } // namespace assetgen
