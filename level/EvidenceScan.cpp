@@ -60,9 +60,7 @@ void Phase::level_Complite(float /*dt*/)
         Get_Level_No = game::storeAndReadBack(keys::GET_LEVEL_NO, m_case.unlocksCase);
         eng::log("GET_LEVEL_NO===%d", Get_Level_No);
     }
-    if (std::unique_ptr<eng::Scene> solved = game::makeScreen("Level_Complite_Screen")) {
-        eng::engine().director().replaceScene(std::move(solved));
-    }
+    eng::engine().director().replaceScene(game::makeScreen("Level_Complite_Screen"));
     game::playEffect("play_btn.mp3");
 }
 

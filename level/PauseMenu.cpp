@@ -73,9 +73,7 @@ void Phase::clickedHomePopup(eng::ImageButton& /*sender*/)
     game::playEffect("Button.mp3");
     eng::log("clickedHomePopup");
     director().setPaused(false);
-    if (std::unique_ptr<eng::Scene> home = game::makeScreen("MainScreen")) {
-        director().replaceSceneWithFade(std::move(home), kFadeSeconds);
-    }
+    director().replaceSceneWithFade(game::makeScreen("MainScreen"), kFadeSeconds);
 }
 
 } // namespace level

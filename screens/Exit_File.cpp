@@ -75,9 +75,7 @@ void Exit_File::menuCloseCallback(eng::ImageButton& /*sender*/)
 void Exit_File::Resume_game(eng::ImageButton& /*sender*/)
 {
     eng::log("restartgame");
-    if (std::unique_ptr<eng::Scene> next = MainScreen::createScene()) {
-        eng::engine().director().replaceScene(std::move(next));
-    }
+    eng::engine().director().replaceScene(MainScreen::createScene());
     game::playEffect("Button.mp3");
 }
 

@@ -127,18 +127,15 @@ void Level_Complite_Screen::Go_to_Next(eng::ImageButton& /*sender*/)
     Select_Level = game::storeAndReadBack(keys::Select_Level, unlocked);
     eng::log("Select_Level :%d", Select_Level);
     // Deliberately home once case 5 is open, with 5 stored: Next never leads into case 5.
-    std::unique_ptr<eng::Scene> next =
-        unlocked == kLastCase ? game::makeScreen("MainScreen") : Select_File::createScene();
-    if (next) eng::engine().director().replaceScene(std::move(next));
+    eng::engine().director().replaceScene(unlocked == kLastCase ? game::makeScreen("MainScreen")
+                                                                : Select_File::createScene());
 }
 
 void Level_Complite_Screen::clickedHomePopup(eng::ImageButton& /*sender*/)
 {
     game::playEffect(kClick);
     eng::log("clickedHomePopup");
-    if (std::unique_ptr<eng::Scene> home = game::makeScreen("MainScreen")) {
-        eng::engine().director().replaceScene(std::move(home));
-    }
+    eng::engine().director().replaceScene(game::makeScreen("MainScreen"));
 }
 
 } // namespace screens

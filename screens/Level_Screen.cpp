@@ -216,9 +216,7 @@ void Level_Screen::press(eng::Sprite& sprite)
 
 void Level_Screen::Next_btn_call()
 {
-    if (std::unique_ptr<eng::Scene> next = Select_File::createScene()) {
-        eng::engine().director().replaceSceneWithFade(std::move(next), 1.0);
-    }
+    eng::engine().director().replaceSceneWithFade(Select_File::createScene(), 1.0);
     eng::log("Next_btn_call....");
 }
 

@@ -232,21 +232,13 @@ void MainScreen::Share_btn_call()
 void MainScreen::Play_btn_call()
 {
     eng::log("Play_btn_call....");
-    // By name: the case selection screen lives in its own file and registers itself.
-    std::unique_ptr<eng::Scene> next = game::makeScreen("Level_Screen");
-    if (!next) {
-        eng::diag("screens", "no screen class Level_Screen; staying on the main screen");
-        return;
-    }
-    eng::engine().director().replaceScene(std::move(next));
+    eng::engine().director().replaceScene(game::makeScreen("Level_Screen"));
 }
 
 void MainScreen::Exit_btn_call()
 {
     eng::log("Exit_btn_call....");
-    if (std::unique_ptr<eng::Scene> next = Exit_File::createScene()) {
-        eng::engine().director().replaceScene(std::move(next));
-    }
+    eng::engine().director().replaceScene(Exit_File::createScene());
 }
 
 void MainScreen::Sound_btn_call()
