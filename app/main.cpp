@@ -11,6 +11,7 @@
 #include "app/AppDelegate.hpp"
 #include "engine/HeadlessRunner.hpp"
 #include "engine/sdl/Desktop.hpp"
+#include "platform/jni/BridgeChoice.hpp"
 
 #ifndef VELTRANE_DEFAULT_ASSETS
 #define VELTRANE_DEFAULT_ASSETS "assets"
@@ -38,6 +39,10 @@ void printHelp()
         "  --assets DIR      the asset pack (default: the one built with the game)\n"
         "  --seed N          seed of the particle effects (default 1)\n"
         "  --scene NAME      start at this screen class after the start-up\n"
+        "Options of both:\n"
+        "  --bridge jvm [--class-path PATH]\n"
+        "                    advertising and sharing calls go to the Java side in a VM of this\n"
+        "                    process (default class path: the one built with the game)\n"
         "  --help, --version\n"
         "The script language and the output are described in docs/runner.md.\n",
         VELTRANE_VERSION);
@@ -106,6 +111,11 @@ int main(int argc, char** argv)
             return 0;
         }
     }
+    platform::BridgeOptions bridge;
+    if (std::string error; !platform::takeBridgeOptions(args, &bridge, &error)) {
+        std::fprintf(stderr, "veltrane: %s (see --help)\n", error.c_str());
+        return 2;
+    }
     bool headless = false;
     for (const std::string& arg : args) headless = headless || arg == "--headless";
     game::AppDelegate app;
@@ -116,6 +126,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "veltrane: %s (see --help)\n", error.c_str());
             return 2;
         }
+        platform::startBridge(bridge);
         return eng::runDesktop(app, *options);
     }
     std::string error;
@@ -125,5 +136,6 @@ int main(int argc, char** argv)
         return 2;
     }
     if (options->assetDirectory.empty()) options->assetDirectory = VELTRANE_DEFAULT_ASSETS;
+    platform::startBridge(bridge);
     return eng::runHeadless(app, *options, std::cout, &eng::saveScreenshot);
 }

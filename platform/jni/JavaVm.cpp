@@ -1,0 +1,83 @@
+#include "platform/jni/JavaVm.hpp"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#include "engine/Log.hpp"
+
+#ifndef VELTRANE_JVM_LIBRARY
+#define VELTRANE_JVM_LIBRARY "libjvm.so"
+#endif
+
+namespace platform::jni {
+namespace {
+
+using CreateJavaVm = jint (*)(JavaVM**, void**, void*);
+using GetCreatedJavaVms = jint (*)(JavaVM**, jsize, jsize*);
+
+JavaVM* existingVm(GetCreatedJavaVms created)
+{
+    JavaVM* vm = nullptr;
+    jsize count = 0;
+    if (created(&vm, 1, &count) != JNI_OK || count < 1) return nullptr;
+    JNIEnv* env = nullptr;
+    if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) == JNI_EDETACHED) {
+        vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr);
+    }
+    return vm;
+}
+
+} // namespace
+
+std::string defaultJvmLibrary()
+{
+    const char* home = std::getenv("JAVA_HOME");
+    if (home && *home) return std::string(home) + "/lib/server/libjvm.so";
+    return VELTRANE_JVM_LIBRARY;
+}
+
+JavaVM* startJavaVm(const std::string& classPath, const std::string& library)
+{
+    static std::mutex mutex;
+    const std::lock_guard<std::mutex> lock(mutex);
+
+    // Never closed: the VM lives in it until the process ends.
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    if (!handle) {
+        eng::diag("bridge", "cannot load the Java VM library %s: %s", library.c_str(), dlerror());
+        return nullptr;
+    }
+    auto create = reinterpret_cast<CreateJavaVm>(dlsym(handle, "JNI_CreateJavaVM"));
+    auto created = reinterpret_cast<GetCreatedJavaVms>(dlsym(handle, "JNI_GetCreatedJavaVMs"));
+    if (!create || !created) {
+        eng::diag("bridge", "%s is not a Java VM library", library.c_str());
+        return nullptr;
+    }
+    if (JavaVM* vm = existingVm(created)) return vm;
+
+    std::vector<std::string> texts = {"-Djava.class.path=" + classPath, "-Xrs",
+                                      // a small heap and one collector thread: the bridge
+                                      // passes a few short strings a minute
+                                      "-Xmx64m", "-XX:+UseSerialGC"};
+    std::vector<JavaVMOption> options;
+    for (std::string& text : texts) options.push_back(JavaVMOption{text.data(), nullptr});
+    JavaVMInitArgs args{};
+    args.version = JNI_VERSION_1_6;
+    args.nOptions = static_cast<jint>(options.size());
+    args.options = options.data();
+    args.ignoreUnrecognized = JNI_FALSE;
+
+    JavaVM* vm = nullptr;
+    JNIEnv* env = nullptr;
+    const jint result = create(&vm, reinterpret_cast<void**>(&env), &args);
+    if (result != JNI_OK) {
+        eng::diag("bridge", "the Java VM did not start (JNI error %d)", static_cast<int>(result));
+        return nullptr;
+    }
+    return vm;
+}
+
+} // namespace platform::jni
