@@ -5,11 +5,14 @@
 #include <jni.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/Log.hpp"
+#include "platform/Bridge.hpp"
+#include "platform/jni/JvmSide.hpp"
 
 namespace test {
 
@@ -44,6 +47,17 @@ public:
 private:
     JavaObject m_handler;
     JavaObject m_before;
+};
+
+// The bridge's Java side, connected to the test VM, installed for the scope.
+class SideScope {
+public:
+    SideScope() : m_side(platform::jni::JvmSide::connect(javaVm())) { platform::setPlatformSide(m_side.get()); }
+    ~SideScope() { platform::setPlatformSide(nullptr); }
+    platform::jni::JvmSide* side() const { return m_side.get(); }
+
+private:
+    std::unique_ptr<platform::jni::JvmSide> m_side;
 };
 
 // One call as a RecordingHandler kept it; texts as the UTF-8 bytes that Java's own

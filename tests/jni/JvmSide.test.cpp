@@ -7,7 +7,6 @@
 
 #include "JavaTest.hpp"
 #include "platform/Bridge.hpp"
-#include "platform/jni/JvmSide.hpp"
 
 extern "C" jint JNI_OnLoad(JavaVM* vm, void* reserved);
 
@@ -17,17 +16,6 @@ using platform::jni::JvmSide;
 
 constexpr const char* kRecording = "org/veltrane/bridge/RecordingHandler";
 constexpr const char* kThrowing = "org/veltrane/bridge/ThrowingHandler";
-
-// Installs a side connected to the test VM for the scope.
-class SideScope {
-public:
-    SideScope() : m_side(JvmSide::connect(test::javaVm())) { platform::setPlatformSide(m_side.get()); }
-    ~SideScope() { platform::setPlatformSide(nullptr); }
-    JvmSide* side() const { return m_side.get(); }
-
-private:
-    std::unique_ptr<JvmSide> m_side;
-};
 
 std::vector<std::string> described(const std::vector<test::RecordedCall>& calls)
 {
@@ -44,7 +32,7 @@ std::vector<std::string> described(const std::vector<test::RecordedCall>& calls)
 TEST(JvmSide, EveryOperationCrossesWithItsArgumentsInOrder)
 {
     test::HandlerScope recording(kRecording);
-    SideScope scope;
+    test::SideScope scope;
     ASSERT_NE(scope.side(), nullptr);
     test::DiagCapture diags;
 
@@ -68,7 +56,7 @@ TEST(JvmSide, EveryOperationCrossesWithItsArgumentsInOrder)
 TEST(JvmSide, ShareTextsOfAnyScriptArriveByteForByte)
 {
     test::HandlerScope recording(kRecording);
-    SideScope scope;
+    test::SideScope scope;
     ASSERT_NE(scope.side(), nullptr);
     const std::vector<std::string> texts = {
         "Veltrane — détective 🕵️‍♀️",
@@ -88,7 +76,7 @@ TEST(JvmSide, ShareTextsOfAnyScriptArriveByteForByte)
 TEST(JvmSide, CallsFromThreadsTheVmDoesNotKnowAreAttachedAndDetached)
 {
     test::HandlerScope recording(kRecording);
-    SideScope scope;
+    test::SideScope scope;
     ASSERT_NE(scope.side(), nullptr);
     JavaVM* vm = test::javaVm();
 
@@ -128,7 +116,7 @@ TEST(JvmSide, CallsFromThreadsTheVmDoesNotKnowAreAttachedAndDetached)
 
 TEST(JvmSide, AThrowingHandlerIsReportedOnceAndTheGameGoesOn)
 {
-    SideScope scope;
+    test::SideScope scope;
     ASSERT_NE(scope.side(), nullptr);
     test::DiagCapture diags;
     {
