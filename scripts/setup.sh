@@ -9,6 +9,8 @@ packages=(
   xvfb xauth
   fonts-dejavu-core fonts-dejavu-extra librsvg2-bin lame
   clang libclang-rt-14-dev valgrind
+  openjdk-17-jdk-headless maven libmaven-compiler-plugin-java libmaven-resources-plugin-java
+  libmaven-jar-plugin-java libsurefire-java junit4
 )
 missing=()
 for p in "${packages[@]}"; do
