@@ -58,10 +58,10 @@ JavaVM* startJavaVm(const std::string& classPath, const std::string& library)
     }
     if (JavaVM* vm = existingVm(created)) return vm;
 
-    std::vector<std::string> texts = {"-Djava.class.path=" + classPath, "-Xrs",
-                                      // a small heap and one collector thread: the bridge
-                                      // passes a few short strings a minute
-                                      "-Xmx64m", "-XX:+UseSerialGC"};
+    // A small heap and one collector thread, since the bridge passes a few short strings
+    // a minute; no performance data file in the temp folder.
+    std::vector<std::string> texts = {"-Djava.class.path=" + classPath, "-Xrs", "-Xmx64m", "-XX:+UseSerialGC",
+                                      "-XX:-UsePerfData"};
     std::vector<JavaVMOption> options;
     for (std::string& text : texts) options.push_back(JavaVMOption{text.data(), nullptr});
     JavaVMInitArgs args{};
