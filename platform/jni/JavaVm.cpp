@@ -39,7 +39,7 @@ std::string defaultJvmLibrary()
     return VELTRANE_JVM_LIBRARY;
 }
 
-JavaVM* startJavaVm(const std::string& classPath, const std::string& library)
+JavaVM* startJavaVm(const std::string& classPath, const std::string& library, const JavaVmExtras& extras)
 {
     static std::mutex mutex;
     const std::lock_guard<std::mutex> lock(mutex);
@@ -62,8 +62,13 @@ JavaVM* startJavaVm(const std::string& classPath, const std::string& library)
     // a minute; no performance data file in the temp folder.
     std::vector<std::string> texts = {"-Djava.class.path=" + classPath, "-Xrs", "-Xmx64m", "-XX:+UseSerialGC",
                                       "-XX:-UsePerfData"};
+    texts.insert(texts.end(), extras.options.begin(), extras.options.end());
     std::vector<JavaVMOption> options;
     for (std::string& text : texts) options.push_back(JavaVMOption{text.data(), nullptr});
+    char vfprintfOption[] = "vfprintf";
+    if (extras.messages) {
+        options.push_back(JavaVMOption{vfprintfOption, reinterpret_cast<void*>(extras.messages)});
+    }
     JavaVMInitArgs args{};
     args.version = JNI_VERSION_1_6;
     args.nOptions = static_cast<jint>(options.size());

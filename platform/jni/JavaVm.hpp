@@ -3,7 +3,10 @@
 // application's VM is handed over instead (see OnLoad.cpp).
 #include <jni.h>
 
+#include <cstdio>
+#include <cstdarg>
 #include <string>
+#include <vector>
 
 namespace platform::jni {
 
@@ -20,6 +23,14 @@ std::string defaultJvmLibrary();
 //
 // The VM is told to leave the process's termination and hang-up signals to the game
 // (-Xrs); it still uses SIGSEGV itself, so a sanitizer must not take that signal.
-JavaVM* startJavaVm(const std::string& classPath, const std::string& library = defaultJvmLibrary());
+//
+// Tests may add VM options (-Xcheck:jni) and a function that receives every message the
+// VM prints instead of standard output.
+struct JavaVmExtras {
+    std::vector<std::string> options;
+    jint(JNICALL* messages)(FILE* stream, const char* format, va_list args) = nullptr;
+};
+JavaVM* startJavaVm(const std::string& classPath, const std::string& library = defaultJvmLibrary(),
+                    const JavaVmExtras& extras = {});
 
 } // namespace platform::jni

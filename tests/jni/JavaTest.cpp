@@ -1,5 +1,7 @@
 #include "JavaTest.hpp"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/jni/JavaVm.hpp"
@@ -9,14 +11,52 @@ namespace {
 
 JavaVM* g_vm = nullptr;
 
+std::mutex g_messagesMutex;
+std::string g_messages;
+
+// Everything the VM prints, kept and passed on to standard output.
+jint JNICALL keepMessage(FILE* stream, const char* format, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    char buffer[2048];
+    const int length = std::vsnprintf(buffer, sizeof buffer, format, copy);
+    va_end(copy);
+    {
+        const std::lock_guard<std::mutex> lock(g_messagesMutex);
+        g_messages += buffer;
+    }
+    std::fputs(buffer, stream);
+    return length;
+}
+
+// The VM checks every JNI call, as Android's CheckJNI does; a misuse it only warns of
+// (a call made with an exception pending, a wrong reference) fails the program.
 class JavaEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        g_vm = platform::jni::startJavaVm(VELTRANE_TEST_CLASS_PATH);
+        platform::jni::JavaVmExtras extras;
+        extras.options = {"-Xcheck:jni"};
+        extras.messages = keepMessage;
+        g_vm = platform::jni::startJavaVm(VELTRANE_TEST_CLASS_PATH, platform::jni::defaultJvmLibrary(), extras);
         ASSERT_NE(g_vm, nullptr) << "the test program's Java VM did not start";
     }
+    void TearDown() override
+    {
+        const std::lock_guard<std::mutex> lock(g_messagesMutex);
+        EXPECT_EQ(g_messages.find("WARNING in native method"), std::string::npos) << g_messages;
+    }
 };
+
+// Fails the test on an exception left by the last call, and clears it.
+void expectNoException(JNIEnv* env)
+{
+    if (!env->ExceptionCheck()) return;
+    env->ExceptionDescribe();
+    env->ExceptionClear();
+    ADD_FAILURE() << "a Java exception";
+}
 
 jclass findClass(JNIEnv* env, const char* name)
 {
@@ -59,6 +99,7 @@ jobject newJavaObject(const char* className)
     if (!c) return nullptr;
     jmethodID init = env->GetMethodID(c, "<init>", "()V");
     jobject object = init ? env->NewObject(c, init) : nullptr;
+    expectNoException(env);
     env->DeleteLocalRef(c);
     return object;
 }
@@ -73,6 +114,7 @@ void setHandler(jobject handler)
     jclass bridge = bridgeClass(env);
     jmethodID set = env->GetStaticMethodID(bridge, "setHandler", "(Lorg/veltrane/bridge/BridgeHandler;)V");
     env->CallStaticVoidMethod(bridge, set, handler);
+    expectNoException(env);
     env->DeleteLocalRef(bridge);
 }
 
@@ -82,6 +124,7 @@ jobject currentHandler()
     jclass bridge = bridgeClass(env);
     jmethodID get = env->GetStaticMethodID(bridge, "handler", "()Lorg/veltrane/bridge/BridgeHandler;");
     jobject handler = env->CallStaticObjectMethod(bridge, get);
+    expectNoException(env);
     env->DeleteLocalRef(bridge);
     return handler;
 }
@@ -103,11 +146,31 @@ std::string javaUtf8(JNIEnv* env, jstring text)
     jmethodID getBytes = env->GetMethodID(stringClass, "getBytes", "(Ljava/lang/String;)[B");
     jstring charset = env->NewStringUTF("UTF-8");
     auto bytes = static_cast<jbyteArray>(env->CallObjectMethod(text, getBytes, charset));
+    expectNoException(env);
     std::string out(static_cast<size_t>(env->GetArrayLength(bytes)), '\0');
     env->GetByteArrayRegion(bytes, 0, static_cast<jsize>(out.size()), reinterpret_cast<jbyte*>(out.data()));
     env->DeleteLocalRef(bytes);
     env->DeleteLocalRef(charset);
     env->DeleteLocalRef(stringClass);
+    return out;
+}
+
+std::string liveJavaThreads()
+{
+    JNIEnv* env = javaEnv();
+    env->PushLocalFrame(16);
+    jclass threadClass = findClass(env, "java/lang/Thread");
+    jmethodID all = env->GetStaticMethodID(threadClass, "getAllStackTraces", "()Ljava/util/Map;");
+    jobject map = env->CallStaticObjectMethod(threadClass, all);
+    expectNoException(env);
+    jmethodID keySet = env->GetMethodID(env->GetObjectClass(map), "keySet", "()Ljava/util/Set;");
+    jobject threads = env->CallObjectMethod(map, keySet);
+    expectNoException(env);
+    jmethodID toString = env->GetMethodID(env->GetObjectClass(threads), "toString", "()Ljava/lang/String;");
+    auto text = static_cast<jstring>(env->CallObjectMethod(threads, toString));
+    expectNoException(env);
+    std::string out = javaUtf8(env, text);
+    env->PopLocalFrame(nullptr);
     return out;
 }
 
@@ -125,14 +188,24 @@ std::vector<RecordedCall> recordedCalls(jobject recordingHandler)
     jmethodID texts = env->GetMethodID(call, "texts", "()[Ljava/lang/String;");
     jmethodID thread = env->GetMethodID(call, "thread", "()Ljava/lang/String;");
     const jint n = env->CallIntMethod(recordingHandler, count);
+    expectNoException(env);
+    // Each getter's result is checked before the next JNI call.
+    auto string = [&](jobject c, jmethodID getter) {
+        auto text = static_cast<jstring>(env->CallObjectMethod(c, getter));
+        expectNoException(env);
+        return javaUtf8(env, text);
+    };
     for (jint i = 0; i < n; ++i) {
         env->PushLocalFrame(16);
         jobject c = env->CallObjectMethod(recordingHandler, at, i);
+        expectNoException(env);
         RecordedCall r;
-        r.op = javaUtf8(env, static_cast<jstring>(env->CallObjectMethod(c, op)));
+        r.op = string(c, op);
         r.position = env->CallIntMethod(c, position);
-        r.thread = javaUtf8(env, static_cast<jstring>(env->CallObjectMethod(c, thread)));
+        expectNoException(env);
+        r.thread = string(c, thread);
         auto array = static_cast<jobjectArray>(env->CallObjectMethod(c, texts));
+        expectNoException(env);
         for (jsize k = 0; k < env->GetArrayLength(array); ++k) {
             r.texts.push_back(javaUtf8(env, static_cast<jstring>(env->GetObjectArrayElement(array, k))));
         }

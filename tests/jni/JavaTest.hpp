@@ -73,6 +73,9 @@ std::vector<RecordedCall> recordedCalls(jobject recordingHandler);
 // The UTF-8 bytes of a Java string, made by Java (String.getBytes), not by the bridge.
 std::string javaUtf8(JNIEnv* env, jstring text);
 
+// The VM's live threads, as Java prints the set of them.
+std::string liveJavaThreads();
+
 // Diagnostics collected for the scope, from any thread.
 class DiagCapture {
 public:

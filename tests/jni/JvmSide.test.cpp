@@ -103,15 +103,7 @@ TEST(JvmSide, CallsFromThreadsTheVmDoesNotKnowAreAttachedAndDetached)
     for (const auto& c : calls) EXPECT_EQ(c.thread, "veltrane-native");
 
     // Ended threads are gone from the VM: no Java thread of that name is left.
-    JNIEnv* env = test::javaEnv();
-    jclass threadClass = env->FindClass("java/lang/Thread");
-    jmethodID all = env->GetStaticMethodID(threadClass, "getAllStackTraces", "()Ljava/util/Map;");
-    jobject map = env->CallStaticObjectMethod(threadClass, all);
-    jclass mapClass = env->GetObjectClass(map);
-    jobject keys = env->CallObjectMethod(map, env->GetMethodID(mapClass, "keySet", "()Ljava/util/Set;"));
-    jobject text = env->CallObjectMethod(keys, env->GetMethodID(env->GetObjectClass(keys), "toString",
-                                                                "()Ljava/lang/String;"));
-    EXPECT_EQ(test::javaUtf8(env, static_cast<jstring>(text)).find("veltrane-native"), std::string::npos);
+    EXPECT_EQ(test::liveJavaThreads().find("veltrane-native"), std::string::npos);
 }
 
 TEST(JvmSide, AThrowingHandlerIsReportedOnceAndTheGameGoesOn)

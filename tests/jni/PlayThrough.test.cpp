@@ -116,6 +116,16 @@ std::string withoutSideNotes(std::string out)
     return out;
 }
 
+// The runner's JSON lines only.
+std::string runnerLines(const std::string& out)
+{
+    std::string kept;
+    for (const std::string& line : linesOf(out)) {
+        if (line.rfind("{\"t\":", 0) == 0) kept += line + "\n";
+    }
+    return kept;
+}
+
 std::vector<std::string> linesStartingWith(const std::string& text, const std::string& prefix)
 {
     std::vector<std::string> found;
@@ -128,10 +138,13 @@ std::vector<std::string> linesStartingWith(const std::string& text, const std::s
 TEST(PlayThrough, TheBinarysJvmBridgePassesEveryCallToJavaAndPlaysTheSame)
 {
     const Outcome plain = runBinary("", "");
-    const Outcome jvm = runBinary("", " --bridge jvm");
+    // With every JNI call checked: the VM prints a misuse on standard output, between
+    // the runner's lines (and, under the sanitizer, a note on its signal handlers).
+    const Outcome jvm = runBinary("JAVA_TOOL_OPTIONS=-Xcheck:jni", " --bridge jvm");
     ASSERT_EQ(plain.status, 0) << plain.err;
     ASSERT_EQ(jvm.status, 0) << jvm.err;
-    EXPECT_TRUE(withoutSideNotes(jvm.out) == withoutSideNotes(plain.out)) << "the game played differently";
+    EXPECT_EQ(jvm.out.find("WARNING in native method"), std::string::npos) << jvm.out;
+    EXPECT_TRUE(withoutSideNotes(runnerLines(jvm.out)) == withoutSideNotes(plain.out)) << "the game played differently";
 
     // The logging handler's lines, in the runner's signature form.
     std::vector<std::string> logged;
