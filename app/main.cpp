@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/AppDelegate.hpp"
+#include "app/AssetLocation.hpp"
 #include "engine/HeadlessRunner.hpp"
 #include "engine/sdl/Desktop.hpp"
 
@@ -46,7 +47,7 @@ void printHelp()
 std::optional<eng::DesktopOptions> parseDesktopOptions(const std::vector<std::string>& args, std::string* error)
 {
     eng::DesktopOptions options;
-    options.assetDirectory = VELTRANE_DEFAULT_ASSETS;
+    options.assetDirectory = game::defaultAssetDirectory(VELTRANE_DEFAULT_ASSETS);
     options.processStart = kProcessStart;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -124,6 +125,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "veltrane: %s (see --help)\n", error.c_str());
         return 2;
     }
-    if (options->assetDirectory.empty()) options->assetDirectory = VELTRANE_DEFAULT_ASSETS;
+    if (options->assetDirectory.empty()) options->assetDirectory = game::defaultAssetDirectory(VELTRANE_DEFAULT_ASSETS);
     return eng::runHeadless(app, *options, std::cout, &eng::saveScreenshot);
 }
