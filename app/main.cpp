@@ -36,7 +36,7 @@ void printHelp()
         "Options of the runner:\n"
         "  --size WxH        visible size in view units (default 1024x768)\n"
         "  --settings FILE   the settings file (default: the user's data directory)\n"
-        "  --assets DIR      the asset pack (default: the one built with the game)\n"
+        "  --assets DIR      the asset pack (default: the one beside the game)\n"
         "  --seed N          seed of the particle effects (default 1)\n"
         "  --scene NAME      start at this screen class after the start-up\n"
         "  --help, --version\n"

@@ -4,6 +4,11 @@
 # `cpack -G DEB` in a build folder turns the same rules into a .deb;
 # scripts/package.sh makes one with Debian's hardening flags.
 
+# The browser build ships as a web page instead.
+if(EMSCRIPTEN)
+  return()
+endif()
+
 set(VELTRANE_MAINTAINER "The Veltrane developers <veltrane@example.org>"
     CACHE STRING "Maintainer of the package, as name <address>")
 set(VELTRANE_HOMEPAGE "https://veltrane.example.org"
