@@ -25,9 +25,9 @@ mv "$work/unpacked" "$work/moved"
 tree=$work/moved/usr
 app_id=org.veltrane.Veltrane
 desktop-file-validate "$tree/share/applications/$app_id.desktop"
-appstreamcli validate --no-net --strict "$tree/share/metainfo/$app_id.metainfo.xml" >/dev/null ||
-  appstreamcli validate --no-net --strict "$tree/share/metainfo/$app_id.metainfo.xml" >&2 ||
-  fail "appstreamcli validate"
+# The whole tree, so that the metadata's menu entry must be there too.
+appstreamcli validate-tree --no-net --strict "$work/moved" >/dev/null ||
+  appstreamcli validate-tree --no-net --strict "$work/moved" >&2 || fail "appstreamcli validate-tree"
 
 # The screenshots are the game's golden pictures, at the size the metadata states.
 shots=0
