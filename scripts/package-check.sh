@@ -42,7 +42,7 @@ done < <(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)"
 [ "$shots" -gt 0 ] || fail "the metadata lists no screenshot"
 
 # Errors and warnings fail; the remaining informational tags are explained in docs/packaging.md.
-lintian --fail-on error,warning "$deb" 2>/dev/null
+lintian --fail-on error,warning "$deb"
 
 # --version reports the packaged version, and the moved tree plays case 1 to its end
 # with its own assets: a missing file would show as an [assets] diagnostic.
