@@ -9,6 +9,7 @@ root=$PWD
 deb=$(scripts/package.sh)
 work=$(mktemp -d "${TMPDIR:-/tmp}/veltrane-package-XXXXXX")
 installed_here=0
+sudo=""
 cleanup() {
   if [ "$installed_here" = 1 ]; then $sudo dpkg --purge veltrane >/dev/null 2>&1 || true; fi
   rm -rf "$work"
@@ -24,7 +25,9 @@ dpkg-deb -x "$deb" "$work/unpacked"
 mv "$work/unpacked" "$work/moved"
 tree=$work/moved/usr
 app_id=org.veltrane.Veltrane
-desktop-file-validate "$tree/share/applications/$app_id.desktop"
+# desktop-file-validate exits 0 on warnings and hints; any message fails here.
+messages=$(desktop-file-validate "$tree/share/applications/$app_id.desktop" 2>&1) && [ -z "$messages" ] ||
+  fail "desktop-file-validate: $messages"
 # The whole tree, so that the metadata's menu entry must be there too.
 appstreamcli validate-tree --no-net --strict "$work/moved" >/dev/null ||
   appstreamcli validate-tree --no-net --strict "$work/moved" >&2 || fail "appstreamcli validate-tree"
@@ -62,7 +65,6 @@ play "$tree/games/veltrane" "$work/unpacked-settings.txt"
 echo "package check: validators, lintian and the unpacked tree passed"
 
 # Installed on this machine and removed again; needs root (CI runs as root).
-sudo=""
 if [ "$(id -u)" -ne 0 ]; then
   if sudo -n true 2>/dev/null; then sudo="sudo"; else
     echo "package check: not root and no sudo: the dpkg install and removal were NOT checked"
