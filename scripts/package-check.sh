@@ -62,7 +62,13 @@ play() { # binary settings-file: plays the main path, checks the run, prints not
   fi
 }
 play "$tree/games/veltrane" "$work/unpacked-settings.txt"
-echo "package check: validators, lintian and the unpacked tree passed"
+
+# cmake --install to another prefix: the same tree, and a menu entry naming that prefix.
+cmake --install build-deb --prefix "$work/prefix" >/dev/null
+[ "$(sed -n 's/^Exec=//p' "$work/prefix/share/applications/$app_id.desktop")" = "$work/prefix/games/veltrane" ] ||
+  fail "the menu entry installed under $work/prefix does not run $work/prefix/games/veltrane"
+play "$work/prefix/games/veltrane" "$work/prefix-settings.txt"
+echo "package check: validators, lintian, the unpacked tree and cmake --install passed"
 
 # Installed on this machine and removed again; needs root (CI runs as root).
 if [ "$(id -u)" -ne 0 ]; then
