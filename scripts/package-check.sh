@@ -87,11 +87,18 @@ installed_here=1
 $sudo dpkg -i "$deb" >/dev/null
 while read -r path; do [ -e "$path" ] || fail "$path is in the package but not installed"; done <"$work/paths"
 
-# The menu entry's command starts the game; a few frames in a virtual display, with
-# the settings kept in the work folder rather than the caller's home.
-exec_line=$(sed -n 's/^Exec=//p' "/usr/share/applications/$app_id.desktop")
+# The menu entry's command starts the game in a virtual display, with the settings
+# kept in the work folder rather than the caller's home; its window must carry the
+# class the menu entry names, by which a desktop matches the two.
+entry=/usr/share/applications/$app_id.desktop
+exec_line=$(sed -n 's/^Exec=//p' "$entry")
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
 [ -x "$exec_line" ] || fail "the menu entry runs '$exec_line', which is not an installed program"
-XDG_DATA_HOME="$work/data" xvfb-run -a "$exec_line" --frames 60 >"$work/desktop.log" 2>&1 ||
+XDG_DATA_HOME="$work/data" xvfb-run -a sh -c '
+  "$1" --frames 600 & game=$!
+  timeout 30 xdotool search --sync --classname "$2" >/dev/null; found=$?
+  wait $game || exit 1
+  [ $found = 0 ] || { echo "no window of class $2"; exit 1; }' sh "$exec_line" "$wm_class" >"$work/desktop.log" 2>&1 ||
   { cat "$work/desktop.log" >&2; fail "the menu entry's command failed"; }
 [ -f "$work/data/veltrane/settings.txt" ] || fail "the game started from the menu entry saved no settings"
 play "/usr/games/veltrane" "$work/installed-settings.txt"

@@ -9,7 +9,7 @@ packages=(
   xvfb xauth
   fonts-dejavu-core fonts-dejavu-extra librsvg2-bin lame
   clang libclang-rt-14-dev valgrind
-  dpkg-dev file lintian appstream desktop-file-utils
+  dpkg-dev file lintian appstream desktop-file-utils xdotool
 )
 missing=()
 for p in "${packages[@]}"; do
