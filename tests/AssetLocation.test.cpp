@@ -1,10 +1,11 @@
 // The binary finds its asset pack from its own location: in an installed tree (also
 // once the tree is moved) and in the build folder, never from a path fixed at build
 // time, and passes over a folder that does not hold the pack.
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "GameHarness.hpp"
 #include "app/AssetLocation.hpp"
