@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/AppDelegate.hpp"
+#include "app/AssetLocation.hpp"
 #include "engine/HeadlessRunner.hpp"
 #include "engine/sdl/Desktop.hpp"
 #include "platform/jni/BridgeChoice.hpp"
@@ -36,7 +37,7 @@ void printHelp()
         "Options of the runner:\n"
         "  --size WxH        visible size in view units (default 1024x768)\n"
         "  --settings FILE   the settings file (default: the user's data directory)\n"
-        "  --assets DIR      the asset pack (default: the one built with the game)\n"
+        "  --assets DIR      the asset pack (default: the one beside the game)\n"
         "  --seed N          seed of the particle effects (default 1)\n"
         "  --scene NAME      start at this screen class after the start-up\n"
         "Options of both:\n"
@@ -51,7 +52,7 @@ void printHelp()
 std::optional<eng::DesktopOptions> parseDesktopOptions(const std::vector<std::string>& args, std::string* error)
 {
     eng::DesktopOptions options;
-    options.assetDirectory = VELTRANE_DEFAULT_ASSETS;
+    options.assetDirectory = game::defaultAssetDirectory(VELTRANE_DEFAULT_ASSETS);
     options.processStart = kProcessStart;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -135,7 +136,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "veltrane: %s (see --help)\n", error.c_str());
         return 2;
     }
-    if (options->assetDirectory.empty()) options->assetDirectory = VELTRANE_DEFAULT_ASSETS;
     platform::startBridge(bridge);
+    if (options->assetDirectory.empty()) options->assetDirectory = game::defaultAssetDirectory(VELTRANE_DEFAULT_ASSETS);
     return eng::runHeadless(app, *options, std::cout, &eng::saveScreenshot);
 }

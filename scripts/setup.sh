@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev valgrind
   openjdk-17-jdk-headless maven libmaven-compiler-plugin-java libmaven-resources-plugin-java
   libmaven-jar-plugin-java libsurefire-java junit4
+  dpkg-dev file lintian appstream desktop-file-utils xdotool
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -6,6 +6,8 @@ scripts/setup.sh
 cmake --preset ci
 cmake --build --preset ci
 ctest --preset ci -j "$(nproc)"
+# The .deb: validators, lintian, its unpacked tree, an install and a clean removal.
+scripts/package-check.sh
 cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan -j "$(nproc)"
