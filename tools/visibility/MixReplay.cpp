@@ -23,7 +23,7 @@
 namespace {
 
 constexpr double kPeakBoundDb = -1.0;
-constexpr double kTailSeconds = 1.5; // the last effect rings out
+constexpr double kTailSeconds = 1.0; // after the run's end
 
 // The value of a field of one line of the runner's output, which is flat and
 // written by our own writer; "" when the line has no such field.
@@ -46,10 +46,12 @@ struct TimedCall {
     eng::AudioCall call;
 };
 
-std::vector<TimedCall> readCalls(std::istream& in)
+// The audio calls, and in `end` the time of the run's last line of any kind.
+std::vector<TimedCall> readCalls(std::istream& in, double& end)
 {
     std::vector<TimedCall> calls;
     for (std::string line; std::getline(in, line);) {
+        if (!field(line, "t").empty()) end = std::max(end, std::atof(field(line, "t").c_str()));
         if (field(line, "kind") != "audio") continue;
         TimedCall c;
         c.t = std::atof(field(line, "t").c_str());
@@ -108,7 +110,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: veltrane_mixreplay ASSETS MIX.raw < run.jsonl\n");
         return 2;
     }
-    const std::vector<TimedCall> calls = readCalls(std::cin);
+    double end = 0;
+    const std::vector<TimedCall> calls = readCalls(std::cin, end);
     if (calls.empty()) {
         std::fprintf(stderr, "veltrane_mixreplay: the run made no audio call\n");
         return 2;
@@ -129,7 +132,10 @@ int main(int argc, char** argv)
             if (due > now) SDL_Delay(Uint32(due - now));
             audio.perform(c.call);
         }
-        SDL_Delay(Uint32(kTailSeconds * 1000));
+        // Play on to the end of the run, then let the last sound ring out.
+        const Uint64 due = start + Uint64(std::llround((end + kTailSeconds) * 1000));
+        const Uint64 now = SDL_GetTicks64();
+        if (due > now) SDL_Delay(Uint32(due - now));
     }
     MixFigures figures;
     if (!measure(argv[2], format, channels, rate, figures)) {
