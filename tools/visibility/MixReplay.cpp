@@ -117,6 +117,8 @@ int main(int argc, char** argv)
         return 2;
     }
     int rate = 0, channels = 0;
+    double longestCallMs = 0;
+    std::string longestCall;
     Uint16 format = 0;
     {
         eng::AssetLibrary assets(argv[1]);
@@ -130,7 +132,15 @@ int main(int argc, char** argv)
             const Uint64 due = start + Uint64(std::llround(c.t * 1000));
             const Uint64 now = SDL_GetTicks64();
             if (due > now) SDL_Delay(Uint32(due - now));
+            // A call holds up the game's frame while it runs: a change of music waits
+            // for the old one's fade.
+            const Uint64 before = SDL_GetPerformanceCounter();
             audio.perform(c.call);
+            const double ms = double(SDL_GetPerformanceCounter() - before) * 1000.0 / double(SDL_GetPerformanceFrequency());
+            if (ms > longestCallMs) {
+                longestCallMs = ms;
+                longestCall = c.call.op + " " + c.call.file;
+            }
         }
         // Play on to the end of the run, then let the last sound ring out.
         const Uint64 due = start + Uint64(std::llround((end + kTailSeconds) * 1000));
@@ -146,5 +156,6 @@ int main(int argc, char** argv)
     const bool clean = figures.clipped == 0 && peakDb < kPeakBoundDb;
     std::printf("mix: %.1f s, peak %.2f dBFS, %ld clipped samples (bound: below %.0f dBFS, none clipped)%s\n",
                 figures.seconds, peakDb, figures.clipped, kPeakBoundDb, clean ? "" : "  FAILS");
+    std::printf("longest audio call: %.0f ms (%s)\n", longestCallMs, longestCall.c_str());
     return clean ? 0 : 1;
 }
