@@ -8,6 +8,10 @@ cmake --build --preset ci
 ctest --preset ci -j "$(nproc)"
 # The .deb: validators, lintian, its unpacked tree, an install and a clean removal.
 scripts/package-check.sh
+# What a player sees and hears: every hidden object on screen, uncovered and apart from its
+# scene, and a scripted minute of play whose mix never clips (tools/visibility/README.md).
+build/tools/visibility/veltrane_visibility --game build/veltrane --assets build/assets --out build/visibility
+tools/visibility/mix.sh build
 cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan -j "$(nproc)"

@@ -59,7 +59,9 @@ EvidenceTable parseEvidence(std::string_view text) {
             return table;
         };
         std::vector<std::string> f = splitTabs(line);
-        if (f.size() != 6) return fail("expected 6 tab-separated fields (case, object, drawing, turn, tint, amount)");
+        if (f.size() != 10) {
+            return fail("expected 10 tab-separated fields (case, object, drawing, turn, tint, amount, light, x, y, size)");
+        }
         EvidenceLine entry;
         entry.line = lineNo;
         if (!parseWhole(f[0], 1, 5, entry.caseNumber)) return fail("case \"" + f[0] + "\" is not 1..5");
@@ -70,6 +72,12 @@ EvidenceTable parseEvidence(std::string_view text) {
         if (!isColour(f[4])) return fail("tint \"" + f[4] + "\" is not #rrggbb");
         entry.tint = f[4];
         if (!parseNumber(f[5], 0, 1, entry.amount)) return fail("amount \"" + f[5] + "\" is not 0..1");
+        if (!parseNumber(f[6], -1, 1, entry.light)) return fail("light \"" + f[6] + "\" is not -1..1");
+        if (!parseNumber(f[9], 10, 100, entry.size)) return fail("size \"" + f[9] + "\" is not 10..100 percent");
+        const double half = entry.size / 2;
+        if (!parseNumber(f[7], half, 100 - half, entry.x) || !parseNumber(f[8], half, 100 - half, entry.y)) {
+            return fail("place \"" + f[7] + " " + f[8] + "\" puts a drawing of size " + f[9] + " outside its picture");
+        }
         if (!seen.emplace(entry.caseNumber, entry.object).second) {
             return fail("case " + f[0] + " object " + f[1] + " is listed twice");
         }

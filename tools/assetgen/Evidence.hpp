@@ -17,6 +17,9 @@ struct EvidenceLine {
     double turn = 0;    // degrees, clockwise as drawn
     std::string tint;   // #rrggbb
     double amount = 0;  // 0 keeps the drawing's colours, 1 paints it all in the tint
+    double light = 0;   // -1..1: darkens (below 0) or lightens (above 0) it against its spot
+    double x = 50, y = 50; // where the drawing's centre sits in the picture, 0..100 each way
+    double size = 100;  // the drawing's size in the picture, percent
     int line = 0;
 };
 
@@ -25,8 +28,9 @@ struct EvidenceTable {
     std::string error; // "LINE: what is wrong", empty when every line was good
 };
 
-// Lines: case<TAB>object<TAB>drawing<TAB>turn<TAB>tint<TAB>amount; '#' starts a
-// comment line. Each case and object pair appears at most once.
+// Lines: case<TAB>object<TAB>drawing<TAB>turn<TAB>tint<TAB>amount<TAB>light<TAB>x<TAB>y<TAB>size;
+// '#' starts a comment line. Each case and object pair appears at most once. The
+// drawing must stay inside the picture: x and y at least size / 2 from each edge.
 EvidenceTable parseEvidence(std::string_view text);
 
 // Which evidence picture a manifest name is, by its pattern

@@ -7,8 +7,20 @@
 namespace assetgen {
 namespace {
 
-constexpr float kEffectPeak = 0.89f; // -1 dBFS
-constexpr float kMusicPeak = 0.63f;  // -4 dBFS, so effects stand out over the music
+// Headroom: effects stop one another, but the mix must stay below -1 dBFS (0.89) even
+// if the music, a miss and a find all peaked at the same instant. The peaks below add
+// up to 0.80 (-1.9 dBFS), which leaves room for the MP3 encoder's overshoot. The find
+// is the loudest effect, the music the quietest layer, so effects still stand out.
+constexpr float kMusicPeak = 0.28f;  // -11 dBFS
+constexpr float kFindPeak = 0.30f;   // -10.5 dBFS
+constexpr float kMissPeak = 0.22f;   // -13 dBFS: a buzz is dense, it sounds louder than its peak
+constexpr float kButtonPeak = 0.30f; // menu clicks, never over a find or a miss
+
+// Every effect starts and ends on a fade, so that neither its start nor its end clicks.
+void finishEffect(Track& track, double fadeOut, float peak) {
+    fadeEnds(track, 0.002, fadeOut);
+    track.normalise(peak);
+}
 
 // A music loop is played twice in a row into one track and the second copy kept:
 // whatever rings over the end of the loop (a tail, the reverb) is then already in
@@ -117,12 +129,12 @@ Track caseTheme() {
 
 // A find: two bright bell strokes a fifth apart (C6 then G6).
 Track findChime() {
+    // The strokes ring past the end of the track; its long fade, not their own end, closes it.
     Track track(0.9);
-    track.mix(bell({.hz = noteHz(84), .seconds = 0.8, .decay = 0.4, .brightness = 0.55}), 0.0, 0.6f, -0.1f);
-    track.mix(bell({.hz = noteHz(91), .seconds = 0.78, .decay = 0.45, .brightness = 0.55}), 0.09, 0.6f, 0.1f);
+    track.mix(bell({.hz = noteHz(84), .seconds = 0.95, .decay = 0.4, .brightness = 0.55}), 0.0, 0.6f, -0.1f);
+    track.mix(bell({.hz = noteHz(91), .seconds = 0.9, .decay = 0.45, .brightness = 0.55}), 0.09, 0.6f, 0.1f);
     reverb(track, 0.5f, 0.3f, 0.25f);
-    fadeEnds(track, 0.0, 0.05);
-    track.normalise(kEffectPeak);
+    finishEffect(track, 0.3, kFindPeak);
     return track;
 }
 
@@ -135,8 +147,7 @@ Track missBuzz() {
         lowPass(voice, 1100);
         track.mix(voice, 0.0, 0.5f, 0.0f);
     }
-    fadeEnds(track, 0.0, 0.03);
-    track.normalise(kEffectPeak);
+    finishEffect(track, 0.05, kMissPeak);
     return track;
 }
 
@@ -147,7 +158,7 @@ Track buttonTick() {
     track.mix(noiseHit({.seconds = 0.03, .attack = 0.0005, .decay = 0.005, .centreHz = 4500, .q = 1.2, .seed = 21}), 0.0,
               0.5f, 0.0f);
     track.mix(blip({.startHz = 420, .endHz = 380, .seconds = 0.08, .attack = 0.001, .decay = 0.02}), 0.0, 0.3f, 0.0f);
-    track.normalise(kEffectPeak);
+    finishEffect(track, 0.03, kButtonPeak);
     return track;
 }
 
@@ -159,7 +170,7 @@ Track buttonClack() {
     track.mix(noiseHit({.seconds = 0.04, .attack = 0.0005, .decay = 0.008, .centreHz = 2200, .q = 1.0, .seed = 33}), 0.0,
               0.5f, 0.0f);
     track.mix(blip({.startHz = 180, .endHz = 140, .seconds = 0.12, .attack = 0.002, .decay = 0.035}), 0.0, 0.4f, 0.0f);
-    track.normalise(kEffectPeak);
+    finishEffect(track, 0.03, kButtonPeak);
     return track;
 }
 
@@ -173,8 +184,7 @@ Track playStart() {
     track.mix(blip({.startHz = 1318, .endHz = 1340, .seconds = 0.3, .attack = 0.002, .decay = 0.09, .harmonics = 0.15}),
               0.09, 0.45f, 0.15f);
     reverb(track, 0.4f, 0.4f, 0.2f);
-    fadeEnds(track, 0.0, 0.05);
-    track.normalise(kEffectPeak);
+    finishEffect(track, 0.1, kButtonPeak);
     return track;
 }
 

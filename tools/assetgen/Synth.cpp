@@ -97,6 +97,9 @@ std::vector<float> bell(const BellVoice& v) {
         double tremolo = v.tremoloHz > 0 ? 1.0 - 0.25 * (1 - std::cos(2 * kPi * v.tremoloHz * t)) : 1.0;
         out[i] *= float(onset(t, 0.002) * tremolo);
     }
+    // A bar still rings where the voice ends: a short release, never a jump.
+    size_t tail = std::min(out.size(), size_t(framesOf(0.03)));
+    for (size_t i = 0; i < tail; ++i) out[out.size() - 1 - i] *= float(double(i) / double(tail));
     return out;
 }
 
@@ -185,6 +188,8 @@ std::vector<float> noiseHit(const NoiseHit& h) {
         double t = double(i) * kDt;
         out[i] = float(filter.run(noise.next()) * onset(t, h.attack) * std::exp(-t / h.decay));
     }
+    size_t tail = std::min(out.size(), size_t(framesOf(0.005)));
+    for (size_t i = 0; i < tail; ++i) out[out.size() - 1 - i] *= float(double(i) / double(tail));
     return out;
 }
 

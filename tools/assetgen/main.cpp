@@ -4,6 +4,7 @@
 // Every line and every source is checked, and both tools found, before anything
 // is written; any problem is one message on standard error and exit status 1.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -153,7 +154,13 @@ public:
                                               {"height", std::to_string(entry.height)},
                                               {"turn", format(line->turn)},
                                               {"tint", line->tint},
-                                              {"amount", format(line->amount)}});
+                                              {"amount", format(line->amount)},
+                                              // Lightening moves each channel toward white, darkening toward black.
+                                              {"slope", format(1 - std::fabs(line->light))},
+                                              {"intercept", format(std::max(0.0, line->light))},
+                                              {"x", format(line->x)},
+                                              {"y", format(line->y)},
+                                              {"scale", format(line->size / 100)}});
         if (source.text.find("{{") != std::string::npos) {
             return fail("template for \"" + entry.name + "\" has a {{key}} that the generator does not fill");
         }

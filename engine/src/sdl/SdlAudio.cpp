@@ -10,6 +10,26 @@ namespace {
 
 int mixerVolume(float unit) { return static_cast<int>(std::lround(std::clamp(unit, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
+// Music never starts or stops on a jump: it fades in and out over a few of the
+// mixer's buffers (the mixer steps its music volume once a buffer).
+constexpr int kMusicFadeInMs = 40;
+constexpr int kMusicFadeOutMs = 90;
+
+// Music that is fading out has to finish before the next can start; wait for it,
+// but never longer than the fade and a few buffers.
+void awaitMusicFadeOut()
+{
+    for (int waited = 0; Mix_FadingMusic() == MIX_FADING_OUT && waited < kMusicFadeOutMs + 100; waited += 2)
+        SDL_Delay(2);
+    if (Mix_PlayingMusic()) Mix_HaltMusic();
+}
+
+void fadeOutMusic()
+{
+    if (Mix_PlayingMusic() && !Mix_PausedMusic() && Mix_FadingMusic() != MIX_FADING_OUT)
+        Mix_FadeOutMusic(kMusicFadeOutMs);
+}
+
 } // namespace
 
 SdlAudio::SdlAudio(AssetLibrary& assets) : m_assets(assets)
@@ -68,9 +88,14 @@ void SdlAudio::perform(const AudioCall& call)
 {
     if (!m_open) return;
     if (call.op == "music_play") {
-        if (Mix_Music* m = music(call.file)) Mix_PlayMusic(m, call.loop ? -1 : 1);
+        Mix_Music* m = music(call.file);
+        if (!m) return;
+        fadeOutMusic();
+        awaitMusicFadeOut();
+        Mix_FadeInMusic(m, call.loop ? -1 : 1, kMusicFadeInMs);
     } else if (call.op == "music_stop") {
-        Mix_HaltMusic();
+        if (Mix_PausedMusic()) Mix_HaltMusic(); // silent already
+        else fadeOutMusic();
     } else if (call.op == "music_pause") {
         Mix_PauseMusic();
     } else if (call.op == "music_resume") {

@@ -1,0 +1,120 @@
+// For every case: draws the level with the real game, then prints per hidden object
+// how much of it is on the screen, how much the decoration leaves uncovered and its
+// contrast against the scene around it, and writes the screenshot with each object's
+// hit box drawn over it (yellow: fair, red: not). Exits 1 when an object is not fair.
+//   veltrane_visibility --game BIN --assets DIR --out DIR
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Visibility.hpp"
+#include "engine/Log.hpp"
+#include "level/CaseRecord.hpp"
+
+namespace {
+
+// The bounds; the README says why these.
+constexpr double kMinOnScreen = 0.90;
+constexpr double kMinUncovered = 0.75;
+constexpr double kMinContrast = 1.5;
+
+constexpr int kScreenWidth = 1024, kScreenHeight = 768;
+
+struct Options {
+    std::string game, assets, out;
+};
+
+bool parse(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string key = argv[i];
+        if (key == "--game") options.game = argv[i + 1];
+        else if (key == "--assets") options.assets = argv[i + 1];
+        else if (key == "--out") options.out = argv[i + 1];
+        else return false;
+    }
+    return argc % 2 == 1 && !options.game.empty() && !options.assets.empty() && !options.out.empty();
+}
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+// The level of a case as the game draws it half a second after its build.
+std::optional<visibility::Image> drawLevel(const Options& options, int number)
+{
+    const std::string stem = options.out + "/case_" + std::to_string(number);
+    const std::string shot = stem + "_level.png";
+    std::ofstream(stem + ".script") << "wait 0.5\nscreenshot " << shot << "\n";
+    std::filesystem::remove(stem + ".settings");
+    const std::string command = quoted(options.game) + " --headless --script " + quoted(stem + ".script") + " --settings " +
+                                quoted(stem + ".settings") + " --assets " + quoted(options.assets) + " --scene " +
+                                level::caseRecord(number).className + " > /dev/null";
+    if (std::system(command.c_str()) != 0) return std::nullopt;
+    std::filesystem::remove(stem + ".script");
+    std::filesystem::remove(stem + ".settings");
+    return visibility::loadPng(shot);
+}
+
+void drawBox(visibility::Image& image, int x0, int y0, int x1, int y1, visibility::Rgba colour)
+{
+    for (int t = 0; t < 2; ++t) {
+        for (int x = x0; x <= x1; ++x) {
+            for (int y : {y0 + t, y1 - t})
+                if (image.contains(x, y)) image.at(x, y) = colour;
+        }
+        for (int y = y0; y <= y1; ++y) {
+            for (int x : {x0 + t, x1 - t})
+                if (image.contains(x, y)) image.at(x, y) = colour;
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::fprintf(stderr, "usage: veltrane_visibility --game BIN --assets DIR --out DIR\n");
+        return 2;
+    }
+    std::filesystem::create_directories(options.out);
+    std::printf("case object  on-screen uncovered  object   ring  contrast\n");
+    int unfair = 0;
+    for (int number = 1; number <= 5; ++number) {
+        const level::CaseRecord& record = level::caseRecord(number);
+        std::optional<visibility::Image> screen = drawLevel(options, number);
+        const std::optional<visibility::Image> cover = visibility::loadPng(options.assets + "/" + record.decoration);
+        if (!screen || screen->width != kScreenWidth || screen->height != kScreenHeight || !cover) {
+            std::fprintf(stderr, "veltrane_visibility: cannot draw case %d or read %s\n", number, record.decoration);
+            return 2;
+        }
+        visibility::Image overlay = *screen;
+        for (int k = 1; k <= level::kObjects; ++k) {
+            const std::string name = eng::formatString(record.objectPattern, k);
+            const std::optional<visibility::Image> picture = visibility::loadPng(options.assets + "/" + name);
+            if (!picture) {
+                std::fprintf(stderr, "veltrane_visibility: cannot read %s\n", name.c_str());
+                return 2;
+            }
+            const eng::Vec2 at = record.objectPositions[size_t(k - 1)];
+            const visibility::Placement placement{at.x, kScreenHeight - at.y, record.objectScale};
+            const visibility::ObjectReport r = visibility::measure(*picture, placement, *screen, &*cover);
+            const bool fair = r.onScreen >= kMinOnScreen && r.uncovered >= kMinUncovered && r.contrast >= kMinContrast;
+            if (!fair) ++unfair;
+            std::printf("%4d %6d  %8.0f%% %8.0f%%  %6.3f %6.3f  %7.2f%s\n", number, k, 100 * r.onScreen, 100 * r.uncovered,
+                        r.objectLuminance, r.ringLuminance, r.contrast, fair ? "" : "  UNFAIR");
+            const double half = picture->width * record.objectScale / 2;
+            drawBox(overlay, int(placement.centreX - half), int(placement.centreY - half), int(placement.centreX + half),
+                    int(placement.centreY + half), fair ? visibility::Rgba{255, 230, 0, 255} : visibility::Rgba{255, 0, 0, 255});
+        }
+        const std::string boxes = options.out + "/case_" + std::to_string(number) + "_boxes.png";
+        if (!visibility::savePng(overlay, boxes)) std::fprintf(stderr, "veltrane_visibility: cannot write %s\n", boxes.c_str());
+    }
+    std::printf("bounds: on-screen >= %.0f%%, uncovered >= %.0f%%, contrast >= %.2f; %d object(s) below them\n",
+                100 * kMinOnScreen, 100 * kMinUncovered, kMinContrast, unfair);
+    return unfair == 0 ? 0 : 1;
+}
