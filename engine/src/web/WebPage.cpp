@@ -155,14 +155,21 @@ void shareLink(std::string_view title, std::string_view link)
 
 } // namespace eng
 
-// Test hooks for the page's own tests: the same tree as the runner's dump, and the
-// settings as the store holds them.
+// Test hooks for the page's own tests: {"view": [w, h], "scenes": the runner's dump},
+// and the settings as the store holds them.
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* vt_dump()
 {
     eng::JsonWriter json;
-    if (eng::g_page && eng::g_page->engine) eng::writeSceneStack(json, eng::g_page->engine->director());
+    json.beginObject();
+    if (eng::g_page && eng::g_page->engine) {
+        const eng::Director& director = eng::g_page->engine->director();
+        json.key("view").beginArray().value(director.visibleSize().width).value(director.visibleSize().height).endArray();
+        json.key("scenes");
+        eng::writeSceneStack(json, director);
+    }
+    json.endObject();
     eng::g_page->hookText = json.str();
     return eng::g_page->hookText.c_str();
 }
