@@ -15,6 +15,8 @@ export default defineConfig({
     baseURL: `http://127.0.0.1:${port}/`,
     launchOptions: {
       executablePath: '/usr/bin/chromium',
+      // Playwright lets pages play sound without a gesture; a real browser does not.
+      ignoreDefaultArgs: ['--autoplay-policy=no-user-gesture-required'],
       // Audio as on a real browser: nothing plays before the first gesture.
       args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
              '--disable-sync', '--autoplay-policy=user-gesture-required'],

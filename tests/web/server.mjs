@@ -30,6 +30,7 @@ function nextVersion() {
 
 createServer((req, res) => {
   const url = new URL(req.url, 'http://127.0.0.1');
+  if (process.env.VELTRANE_WEB_LOG) console.log(Date.now() % 100000, req.method, req.url, req.headers['service-worker'] || '');
   if (url.pathname === '/__test/next-version') { root = nextVersion(); res.end('next'); return; }
   if (url.pathname === '/__test/first-version') { root = site; res.end('first'); return; }
   let path = normalize(decodeURIComponent(url.pathname)).replace(/^(\.\.[/\\])+/, '');
