@@ -9,6 +9,7 @@ packages=(
   xvfb xauth
   fonts-dejavu-core fonts-dejavu-extra librsvg2-bin lame
   clang libclang-rt-14-dev valgrind
+  emscripten chromium dpkg-dev python3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -9,12 +9,10 @@ const cachedVersions = page => page.evaluate(async () => {
   const stamp = text => /const VERSION = '([^']*)'/.exec(text)[1];
   const out = {};
   for (const name of (await caches.keys()).filter(n => n.startsWith('veltrane-'))) {
+    // A cache being filled may not hold every file yet.
     const cache = await caches.open(name);
-    out[name] = {
-      files: (await cache.keys()).length,
-      index: stamp(await (await cache.match('index.html')).text()),
-      script: (await (await cache.match('veltrane.js')).arrayBuffer()).byteLength,
-    };
+    const index = await cache.match('index.html');
+    out[name] = { files: (await cache.keys()).length, index: index ? stamp(await index.text()) : null };
   }
   return out;
 });
@@ -29,9 +27,7 @@ test('a new version replaces the old one whole, and the page plays with the netw
   await openGame(page);
   await page.waitForFunction(async () => (await navigator.serviceWorker.ready).active.state === 'activated');
   const first = await page.evaluate(() => window.veltrane.version);
-  let caches = await cachedVersions(page);
-  expect(Object.keys(caches)).toEqual(['veltrane-' + first]);
-  expect(caches['veltrane-' + first].files).toBe(8);
+  expect(await cachedVersions(page)).toEqual({ ['veltrane-' + first]: { files: 8, index: first } });
 
   try {
     await request.get('/__test/next-version');
@@ -39,10 +35,14 @@ test('a new version replaces the old one whole, and the page plays with the netw
     await page.reload();
     await loaded(page);
     expect(await page.evaluate(() => window.veltrane.version)).toBe(first);
-    await expect.poll(async () => Object.keys(await cachedVersions(page)), { timeout: 100_000, intervals: [1000] })
-      .toEqual(['veltrane-' + first + '-next']);
-    caches = await cachedVersions(page);
-    expect(caches['veltrane-' + first + '-next']).toMatchObject({ files: 8, index: first + '-next' });
+    // Then the new cache, complete, is the only one: the old went only once the new was whole.
+    const samples = [];
+    const sample = async () => { const c = await cachedVersions(page); samples.push(c); return c; };
+    await expect.poll(sample, { timeout: 100_000, intervals: [500] })
+      .toEqual({ ['veltrane-' + first + '-next']: { files: 8, index: first + '-next' } });
+    // At every moment one whole version was there to serve a load.
+    const whole = (c, v) => c['veltrane-' + v] && c['veltrane-' + v].files === 8 && c['veltrane-' + v].index === v;
+    for (const c of samples) expect(whole(c, first) || whole(c, first + '-next'), JSON.stringify(c)).toBe(true);
     await expect(page.locator('#status')).toHaveText(/new version is ready/);
     await page.reload();
     await loaded(page);

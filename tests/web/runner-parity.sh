@@ -8,6 +8,7 @@ cd "$(dirname "$0")/../.."
 
 native=build/veltrane
 randomplayer=build/tools/randomplayer/veltrane_randomplayer
+cmake --build build --target veltrane veltrane_randomplayer >/dev/null
 for f in "$native" "$randomplayer" build-web/cmake/veltrane_runner.js; do
   [ -f "$f" ] || { echo "runner-parity: $f is not built (scripts/web.sh --build-only)" >&2; exit 2; }
 done

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# The browser tests: installs the pinned Playwright from the npm registry (never a
+# browser: Debian's /usr/bin/chromium is used) and runs every spec headless against
+# the built site (scripts/web.sh --build-only first). Extra arguments go to Playwright.
+set -euo pipefail
+cd "$(dirname "$0")"
+[ -f ../../build-web/site/index.html ] || { echo "tests/web/run.sh: build the site first (scripts/web.sh --build-only)" >&2; exit 2; }
+if [ ! -d node_modules/@playwright/test ] || ! cmp -s package-lock.json node_modules/.package-lock.json; then
+  PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+fi
+exec npx playwright test "$@"
