@@ -71,7 +71,12 @@ test('a reload in the middle of a hint\'s write leaves a readable store', async 
   for (const delay of [0, 1, 4, 16]) {
     if ((await dump(page)).scenes[0].scene !== 'Phase_1') await startCase1(page);
     await tapNode(page, 'Hint_item');
-    await page.evaluate(d => setTimeout(() => location.reload(), d), delay);
+    // The hint's write is kept by the time the game goes on.
+    const kept = await page.evaluate(d => {
+      setTimeout(() => location.reload(), d);
+      return JSON.parse(localStorage.getItem('veltrane-settings')).files['settings.txt'];
+    }, delay);
+    expect(kept).toContain('int get_Hints 2\n');
     await page.waitForEvent('load');
     await page.waitForFunction(() => window.veltrane && window.veltrane.firstFrameAt > 0);
     const saved = await page.evaluate(() => JSON.parse(localStorage.getItem('veltrane-settings')));

@@ -3,7 +3,8 @@
 // - the bytes of a first visit, as served and gzip -9 compressed;
 // - the time from navigation to the first frame drawn, over N fresh profiles (median);
 // - the cost of a frame (stepping and drawing, per animation frame) during a minute of
-//   scripted play in case 1, median and 99th percentile;
+//   scripted play: case 1 solved in 50 s, its scan and the case solved screen; median
+//   and 99th percentile;
 // - the peak memory of the page: its renderer process's resident set, its JS heap
 //   and the wasm memory.
 import { chromium } from '@playwright/test';
@@ -63,7 +64,7 @@ for (let i = 0; i < runs; i++) {
 }
 console.log(`first frame after navigation: median ${median(firsts).toFixed(0)} ms over ${runs} clean profiles (${firsts.map(t => t.toFixed(0)).join(', ')})`);
 
-// A minute of play: case 1 with a find every few seconds and misses between.
+// A minute of play, sampling the memory twice a second.
 const rendererRss = () => {
   // The renderer processes under this browser: the page runs in one of them.
   let peak = 0;
@@ -89,18 +90,16 @@ let peakRss = 0, peakHeap = 0, peakWasm = 0;
 const start = Date.now();
 let found = 0;
 while (Date.now() - start < 60_000) {
-  const tree = (await dump(page)).scenes[0].tree;
-  if (found < 9 && (Date.now() - start) > found * 6000) {
-    const node = findNode(tree, `Finding_Obj_sp.${found + 1}`);
-    if (node) { await tapNode(page, node.name); found++; }
-  } else {
-    await page.mouse.click(700 + Math.random() * 100, 300 + Math.random() * 100);
+  // A find every 5 s: the ten in 50 s, then the scan and the case solved screen.
+  if (found < 10 && (Date.now() - start) > found * 5000) {
+    const tree = (await dump(page)).scenes[0].tree;
+    if (findNode(tree, `Finding_Obj_sp.${found + 1}`)) { await tapNode(page, `Finding_Obj_sp.${found + 1}`); found++; }
   }
   const metrics = Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map(m => [m.name, m.value]));
   peakHeap = Math.max(peakHeap, metrics.JSHeapUsedSize || 0);
   peakWasm = Math.max(peakWasm, await page.evaluate(() => window.veltrane.memory()));
   peakRss = Math.max(peakRss, rendererRss());
-  await page.waitForTimeout(1000);
+  await page.waitForTimeout(500);
 }
 const costs = await page.evaluate(() => window.veltrane.frameCosts);
 const raf = await page.evaluate(() => window.veltrane.rafTimes);

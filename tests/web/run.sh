@@ -5,7 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 [ -f ../../build-web/site/index.html ] || { echo "tests/web/run.sh: build the site first (scripts/web.sh --build-only)" >&2; exit 2; }
-if [ ! -d node_modules/@playwright/test ] || ! cmp -s package-lock.json node_modules/.package-lock.json; then
+# Installed again only when the lock file changed.
+if [ ! -d node_modules/@playwright/test ] || ! cmp -s package-lock.json node_modules/.veltrane-lock.json; then
   PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+  cp package-lock.json node_modules/.veltrane-lock.json
 fi
 exec npx playwright test "$@"
