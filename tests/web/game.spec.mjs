@@ -213,3 +213,15 @@ test('the title screen looks like the desktop\'s golden picture', async ({ page 
   expect(diff.mean).toBeLessThan(2);
   expect(diff.farShare).toBeLessThan(0.005);
 });
+
+test('yes on the exit confirmation ends the game, and the page says so', async ({ page }) => {
+  await openGame(page);
+  await tapNode(page, 'Touch_area_sp.3');
+  await waitForScene(page, 'Exit_File');
+  await page.waitForTimeout(1000);   // the grow-in
+  await tapNode(page, 'Exit_Yes_btn');
+  await expect(page.locator('#status')).toHaveText(/Veltrane has ended/);
+  const frames = await page.evaluate(() => window.veltrane.frameCosts.length);
+  await page.waitForTimeout(300);
+  expect(await page.evaluate(() => window.veltrane.frameCosts.length)).toBe(frames);
+});
