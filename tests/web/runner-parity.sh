@@ -22,6 +22,9 @@ runs=()
 for script in tests/scripts/*.txt; do
   runs+=("$(basename "$script" .txt)|$script||")
 done
+# A script the runner refuses: both stop with the same message and status.
+printf 'tap 10 10\njump 3\n' >"$work/bad-script.txt"
+runs+=("bad-script|$work/bad-script.txt||")
 "$randomplayer" --write-scripts "$work/cases" >/dev/null
 for name in case-1 case-2 case-3 case-4 case-5 all-cases; do
   settings=""
@@ -43,6 +46,9 @@ for spec in 11:1280x720 12:2048x1536 13:800x600; do
   done
 done
 
+# Both missing counts as the same (a refused script writes no settings).
+same() { { [ ! -e "$1" ] && [ ! -e "$2" ]; } || cmp -s "$1" "$2"; }
+
 failed=0
 for run in "${runs[@]}"; do
   IFS='|' read -r name script settings extra <<<"$run"
@@ -58,17 +64,17 @@ for run in "${runs[@]}"; do
   scripts/web-runner.sh --script "$script" --settings "$out.web.settings" $extra \
     >"$out.web.out" 2>"$out.web.err" || echo "exit $?" >>"$out.web.out"
   lines=$(wc -l <"$out.native.out")
-  if cmp -s "$out.native.out" "$out.web.out" && cmp -s "$out.native.settings" "$out.web.settings" &&
-     cmp -s "$out.native.err" "$out.web.err"; then
+  if same "$out.native.out" "$out.web.out" && same "$out.native.settings" "$out.web.settings" &&
+     same "$out.native.err" "$out.web.err"; then
     printf '%-16s same  %6d lines\n' "$name" "$lines"
   else
     failed=1
     printf '%-16s DIFFERENT (%d native lines)\n' "$name" "$lines"
     diff "$out.native.out" "$out.web.out" | head -n 10 || true
-    diff "$out.native.settings" "$out.web.settings" | head -n 5 || true
+    same "$out.native.settings" "$out.web.settings" || diff "$out.native.settings" "$out.web.settings" | head -n 5 || true
     diff "$out.native.err" "$out.web.err" | head -n 5 || true
   fi
-  if [ "$lines" -lt 5 ]; then
+  if [ "$lines" -lt 5 ] && [ "$name" != bad-script ]; then
     echo "runner-parity: $name printed only $lines lines; the run did not play" >&2
     failed=1
   fi
