@@ -74,9 +74,13 @@ EM_BOOL onFrame(double now, void*)
     } else {
         page.owed = 0;
     }
-    page.canvas->beginFrame();
-    drawFrame(director, *page.canvas);
-    page.firstFrameDrawn = true;
+    // A picture the new scene named is still decoding: the last frame stays on the
+    // canvas a frame longer rather than a frame showing without it.
+    if (page.canvas->pending() == 0) {
+        page.canvas->beginFrame();
+        drawFrame(director, *page.canvas);
+        page.firstFrameDrawn = true;
+    }
     vt_frame_cost(emscripten_get_now() - start);
     return EM_TRUE;
 }
@@ -161,9 +165,10 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* vt_dump()
 {
+    if (!eng::g_page) return "{}";
     eng::JsonWriter json;
     json.beginObject();
-    if (eng::g_page && eng::g_page->engine) {
+    if (eng::g_page->engine) {
         const eng::Director& director = eng::g_page->engine->director();
         json.key("view").beginArray().value(director.visibleSize().width).value(director.visibleSize().height).endArray();
         json.key("scenes");
@@ -176,9 +181,10 @@ EMSCRIPTEN_KEEPALIVE const char* vt_dump()
 
 EMSCRIPTEN_KEEPALIVE const char* vt_settings()
 {
+    if (!eng::g_page) return "{}";
     eng::JsonWriter json;
     json.beginObject();
-    if (eng::g_page && eng::g_page->engine) {
+    if (eng::g_page->engine) {
         for (const eng::SettingsEntry& entry : eng::g_page->engine->settings().entries()) {
             json.key(entry.key);
             if (entry.isBool) {
