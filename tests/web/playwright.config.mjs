@@ -7,7 +7,7 @@ const port = Number(process.env.VELTRANE_WEB_PORT || 8391);
 
 export default defineConfig({
   testDir: '.',
-  testMatch: '*.spec.mjs',
+  testMatch: '*.test.mjs',
   timeout: 120_000,
   workers: 2,
   reporter: [['list']],
