@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The browser tests: installs the pinned Playwright from the npm registry (never a
-# browser: Debian's /usr/bin/chromium is used) and runs every spec headless against
+# browser: Debian's /usr/bin/chromium is used) and runs every test file headless against
 # the built site (scripts/web.sh --build-only first). Extra arguments go to Playwright.
 set -euo pipefail
 cd "$(dirname "$0")"

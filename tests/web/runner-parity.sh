@@ -32,9 +32,9 @@ for name in case-1 case-2 case-3 case-4 case-5 all-cases; do
   runs+=("$name|$work/cases/$name.txt|$settings|")
 done
 # Random play, recorded natively; each session starts from the settings it had.
-for spec in 11:1280x720 12:2048x1536 13:800x600; do
-  seed=${spec%%:*}
-  size=${spec##*:}
+for run_of in 11:1280x720 12:2048x1536 13:800x600; do
+  seed=${run_of%%:*}
+  size=${run_of##*:}
   "$randomplayer" --seed "$seed" --events 1500 --size "$size" --record "$work/random-$seed" \
     --settings "$work/random-$seed.settings" >/dev/null
   for script in "$work"/random-"$seed"-*.txt; do
