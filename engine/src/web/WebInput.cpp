@@ -51,9 +51,9 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* user)
 
 } // namespace
 
-void WebInput::attach(const char* canvas)
+void WebInput::attach()
 {
-    m_canvas = canvas;
+    const char* canvas = "#game";
     emscripten_set_touchstart_callback(canvas, this, EM_FALSE, onTouch);
     emscripten_set_touchmove_callback(canvas, this, EM_FALSE, onTouch);
     emscripten_set_touchend_callback(canvas, this, EM_FALSE, onTouch);

@@ -18,8 +18,8 @@ public:
     WebInput(const WebInput&) = delete;
     WebInput& operator=(const WebInput&) = delete;
 
-    // Registers the callbacks on the canvas (by CSS selector); the object must stay.
-    void attach(const char* canvas);
+    // Registers the callbacks on the page's canvas (id "game"); the object must stay.
+    void attach();
 
     // A point of the page in CSS pixels (an event's client x and y) to view units (y up). The view
     // keeps the size it was made with; the canvas may be shown larger or smaller.
@@ -32,7 +32,6 @@ public:
 private:
     Director& m_director;
     TouchDispatcher& m_touches;
-    const char* m_canvas = nullptr;
     std::map<long, int> m_fingers; // browser identifier -> touch id
     bool m_mouseDown = false;
 };

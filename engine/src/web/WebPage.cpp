@@ -143,7 +143,7 @@ void runWeb(Application& app, const WebOptions& options)
         return Size{static_cast<float>(std::max(16, width)), static_cast<float>(std::max(16, height))};
     });
     page.input = std::make_unique<WebInput>(director, engine.touches());
-    page.input->attach("#game");
+    page.input->attach();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
 
     app.didFinishLaunching();
