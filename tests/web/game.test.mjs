@@ -163,6 +163,26 @@ test('the game fills the largest 4:3 rectangle, re-fits on a resize without rebu
   await page.screenshot({ path: test.info().outputPath('wide.png') });
 });
 
+test('the sound button silences music and effects, and the page installs as an app', async ({ page, request }) => {
+  await openGame(page);
+  await tapNode(page, 'Touch_area_sp.4');   // sound off
+  await expect.poll(async () => (await audio(page)).musicVolume).toBe(0);
+  expect((await audio(page)).effectsVolume).toBe(0);
+  await tapNode(page, 'Touch_area_sp.4');   // and on again
+  await expect.poll(async () => (await audio(page)).musicVolume).toBe(1);
+  expect((await audio(page)).effectsVolume).toBe(1);
+
+  const manifest = await (await request.get('manifest.webmanifest')).json();
+  expect(manifest).toMatchObject({ name: 'Veltrane', display: 'fullscreen', orientation: 'landscape' });
+  for (const icon of manifest.icons) {
+    const response = await request.get(icon.src);
+    expect(response.headers()['content-type']).toBe('image/png');
+    const png = await response.body();
+    // The size the manifest gives is the size of the picture (PNG header, width and height).
+    expect(`${png.readUInt32BE(16)}x${png.readUInt32BE(20)}`).toBe(icon.sizes);
+  }
+});
+
 test('the page keeps its touches: no context menu, no zoom, no selection', async ({ page }) => {
   await openGame(page);
   const result = await page.evaluate(() => {
