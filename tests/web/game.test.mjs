@@ -3,7 +3,7 @@
 import { test, expect } from '@playwright/test';
 import { readFileSync } from 'node:fs';
 import {
-  openGame, dump, findNode, tapNode, tapAt, waitForScene, logLines, diagLines, startCase1, findAllObjects,
+  openGame, dump, findNode, tapNode, tapAt, waitForScene, runningScene, logLines, diagLines, startCase1, findAllObjects,
 } from './helpers.mjs';
 
 const audio = page => page.evaluate(() => window.veltrane.audio());
@@ -18,12 +18,20 @@ test('case 1 from the title screen to the case solved screen, with music from th
   expect(sound.musicPlaying).toBe(false);
   expect(sound.unlocked).toBe(false);
 
-  await tapNode(page, 'Touch_area_sp.2');   // play: the first tap also does what it does
-  await waitForScene(page, 'Level_Screen');
+  // The first tap lands where the title screen has no button: the music asked for
+  // at start-up starts on it.
+  const box = await page.evaluate(() => document.getElementById('game').getBoundingClientRect().toJSON());
+  await tapAt(page, { x: box.left + box.width * 0.05, y: box.top + box.height * 0.1 });
   await expect.poll(async () => (await audio(page)).musicPlaying, { timeout: 5000 }).toBe(true);
   sound = await audio(page);
   expect(sound.context).toBe('running');
-  expect(sound.music).toBe('mysterious_level_bg_1.mp3');
+  expect(sound.music).toBe('mysterious_bg_1.mp3');
+  expect(await runningScene(page)).toBe('MainScreen');
+
+  await tapNode(page, 'Touch_area_sp.2');   // play
+  await waitForScene(page, 'Level_Screen');
+  await expect.poll(async () => (await audio(page)).music).toBe('mysterious_level_bg_1.mp3');
+  expect((await audio(page)).musicPlaying).toBe(true);
 
   await tapNode(page, 'Touch_area_sp.1');
   await waitForScene(page, 'Select_File');
