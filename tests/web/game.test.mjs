@@ -253,3 +253,27 @@ test('yes on the exit confirmation ends the game, and the page says so', async (
   await page.waitForTimeout(300);
   expect(await page.evaluate(() => window.veltrane.frameCosts.length)).toBe(frames);
 });
+
+test('every case opens from the case selection with all its pictures', async ({ page }, info) => {
+  test.skip(info.project.name !== 'desktop', 'the pictures are the same on every device');
+  // Progress as after case 4: every case open.
+  await page.goto('/manifest.webmanifest');
+  await page.evaluate(() => localStorage.setItem('veltrane-settings', JSON.stringify({
+    format: 1, files: { 'settings.txt': 'veltrane-settings 1\nint GET_LEVEL_NO 5\nbool isRunMoreThanOnce true\nend\n' } })));
+  for (let n = 1; n <= 5; n++) {
+    await openGame(page);
+    await tapNode(page, 'Touch_area_sp.2');
+    await waitForScene(page, 'Level_Screen');
+    await tapNode(page, `Touch_area_sp.${n}`);
+    await waitForScene(page, 'Select_File');
+    await page.waitForTimeout(1200);
+    await tapNode(page, 'Cops_sp');
+    await waitForScene(page, `Phase_${n}`);
+    await page.waitForTimeout(1500);
+    const tree = (await dump(page)).scenes[0].tree;
+    for (let i = 1; i <= 10; i++) expect(findNode(tree, `Finding_Obj_sp.${i}`), `case ${n} object ${i}`).not.toBeNull();
+    // Every picture of the level decoded: none failed, none is still pending.
+    expect(await diagLines(page)).not.toContainEqual(expect.stringMatching(/cannot decode|cannot load|missing/));
+    await page.screenshot({ path: test.info().outputPath(`case-${n}.png`) });
+  }
+});
