@@ -12,6 +12,7 @@ packages=(
   openjdk-17-jdk-headless maven libmaven-compiler-plugin-java libmaven-resources-plugin-java
   libmaven-jar-plugin-java libsurefire-java junit4
   dpkg-dev file lintian appstream desktop-file-utils xdotool
+  emscripten chromium python3
 )
 missing=()
 for p in "${packages[@]}"; do

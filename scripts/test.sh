@@ -19,3 +19,8 @@ ctest --preset asan -j "$(nproc)"
 scripts/valgrind.sh
 # A short run of every fuzz target (clang, libFuzzer); the long runs are in docs/fuzzing.md.
 scripts/fuzz.sh 10
+# The web build: the wasm runner under Node against the native runner, byte for byte,
+# then the page in headless Chromium (Playwright).
+scripts/web.sh --build-only
+tests/web/runner-parity.sh
+tests/web/run.sh

@@ -10,6 +10,7 @@
 #include "engine/Engine.hpp"
 #include "engine/Json.hpp"
 #include "engine/Log.hpp"
+#include "engine/SceneDump.hpp"
 #include "engine/Script.hpp"
 
 namespace eng {
@@ -98,38 +99,11 @@ private:
 
 namespace {
 
-void dumpNode(JsonWriter& json, const Node& node)
-{
-    json.beginObject();
-    json.field("name", node.name());
-    json.field("type", node.kind());
-    node.describe(json);
-    json.field("x", node.position().x).field("y", node.position().y);
-    json.field("sx", node.scaleX()).field("sy", node.scaleY());
-    json.field("rot", node.rotation());
-    json.field("opacity", static_cast<int>(node.opacity()));
-    json.field("visible", node.isVisible());
-    json.field("z", node.z());
-    const Rect box = node.worldBox();
-    json.key("box").beginArray().value(box.x0).value(box.y0).value(box.x1).value(box.y1).endArray();
-    json.key("children").beginArray();
-    for (const auto& child : node.children()) dumpNode(json, *child);
-    json.endArray();
-    json.endObject();
-}
-
 void dump(EventPrinter& printer, Engine& engine)
 {
     JsonWriter& json = printer.begin("dump");
-    json.key("scenes").beginArray();
-    for (Scene* scene : engine.director().sceneStack()) {
-        json.beginObject();
-        json.field("scene", scene->className());
-        json.key("tree");
-        dumpNode(json, *scene);
-        json.endObject();
-    }
-    json.endArray();
+    json.key("scenes");
+    writeSceneStack(json, engine.director());
     printer.finish();
 }
 

@@ -1,0 +1,59 @@
+# The browser build (emcmake, see scripts/web.sh): the engine and the game from the
+# same sources as the desktop, the web backend in place of SDL, and two programs:
+#   veltrane.js/.wasm/.data  the page's game, with the asset pack packed beside it;
+#   veltrane_runner.js/.wasm  the headless runner for Node, on the real file system.
+# The pack itself is built natively (tools/assetgen) and handed in as VELTRANE_WEB_ASSETS.
+set(VELTRANE_WEB_ASSETS "" CACHE PATH "The asset pack built natively (build/assets)")
+if(NOT IS_DIRECTORY "${VELTRANE_WEB_ASSETS}")
+  message(FATAL_ERROR "VELTRANE_WEB_ASSETS must name the natively built asset pack (build/assets)")
+endif()
+
+find_package(Freetype REQUIRED)
+
+# Exceptions are off by default in emscripten: a catch would never run.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+
+file(GLOB ENGINE_SOURCES CONFIGURE_DEPENDS engine/src/*.cpp)
+add_library(veltrane_engine STATIC ${ENGINE_SOURCES})
+target_include_directories(veltrane_engine PUBLIC engine/include PRIVATE engine/src)
+target_link_libraries(veltrane_engine PUBLIC veltrane_warnings PRIVATE Freetype::Freetype)
+
+file(GLOB GAME_SOURCES CONFIGURE_DEPENDS app/*.cpp platform/*.cpp screens/*.cpp level/*.cpp)
+list(FILTER GAME_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
+add_library(veltrane_game STATIC ${GAME_SOURCES})
+target_include_directories(veltrane_game PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(veltrane_game PUBLIC veltrane_engine)
+target_compile_definitions(veltrane_game PUBLIC VELTRANE_VERSION="${PROJECT_VERSION}")
+
+set(web_library "${CMAKE_CURRENT_SOURCE_DIR}/engine/src/web")
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS engine/src/web/*.cpp platform/web/*.cpp)
+file(GLOB WEB_LIBRARIES CONFIGURE_DEPENDS engine/src/web/library_*.js)
+add_library(veltrane_web STATIC ${WEB_SOURCES})
+target_include_directories(veltrane_web PRIVATE engine/src/web)
+target_link_libraries(veltrane_web PUBLIC veltrane_game)
+
+# The page's game. The pack goes into veltrane.data, which the page loads with a
+# progress bar before main() runs.
+add_executable(veltrane app/web/PageMain.cpp)
+target_link_libraries(veltrane PRIVATE veltrane_web)
+set(page_link_options
+  -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sINITIAL_MEMORY=33554432
+  "-sEXPORTED_FUNCTIONS=_main,_vt_dump,_vt_settings,_vt_first_frame_drawn"
+  "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,FS"
+  "--preload-file" "${VELTRANE_WEB_ASSETS}@/assets")
+foreach(library IN LISTS WEB_LIBRARIES)
+  # SHELL: keeps each flag with its file (CMake would merge the repeated flag).
+  list(APPEND page_link_options "SHELL:--js-library ${library}")
+endforeach()
+target_link_options(veltrane PRIVATE ${page_link_options})
+set_property(TARGET veltrane APPEND PROPERTY LINK_DEPENDS ${WEB_LIBRARIES})
+
+# The runner under Node: real files (NODERAWFS), synchronous start so that
+# `node veltrane_runner.js` needs no flags.
+add_executable(veltrane_runner app/web/RunnerMain.cpp)
+target_link_libraries(veltrane_runner PRIVATE veltrane_game)
+target_link_options(veltrane_runner PRIVATE
+  -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0
+  "--pre-js" "${web_library}/runner_environment.js")
+set_property(TARGET veltrane_runner APPEND PROPERTY LINK_DEPENDS "${web_library}/runner_environment.js")

@@ -1,0 +1,203 @@
+// The page's game: the engine on the browser's frame callbacks, with the web canvas,
+// audio, input and store. The page (web/index.html) has loaded the pack before this
+// runs; the first frame waits for the first scene's pictures, so it is never blank.
+#include "engine/web/Web.hpp"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "WebAudio.hpp"
+#include "WebCanvas.hpp"
+#include "WebInput.hpp"
+#include "WebStore.hpp"
+#include "engine/Application.hpp"
+#include "engine/Engine.hpp"
+#include "engine/Json.hpp"
+#include "engine/Log.hpp"
+#include "engine/SceneDump.hpp"
+
+extern "C" {
+void vt_view_size(int* width, int* height);
+void vt_message(const char* kind, const char* text);
+void vt_frame_cost(double milliseconds);
+void vt_ended();
+void vt_share(const char* title, const char* link);
+}
+
+namespace eng {
+namespace {
+
+struct Page {
+    Application& app;
+    WebOptions options;
+    AssetLibrary soundFiles{options.assetDirectory};
+    WebAudio audio{soundFiles};
+    WebStore store{options.settingsPath};
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<WebCanvas> canvas;
+    std::unique_ptr<WebInput> input;
+    double lastFrame = -1; // rAF time of the last frame, ms; -1: none yet
+    Ticks owed = 0;
+    bool firstFrameDrawn = false;
+    bool background = false;
+    bool ended = false;
+    std::string hookText; // what the test hooks last returned
+};
+
+Page* g_page = nullptr;
+
+EM_BOOL onFrame(double now, void*)
+{
+    Page& page = *g_page;
+    Director& director = page.engine->director();
+    if (director.hasEnded()) {
+        if (!page.ended) vt_ended();
+        page.ended = true;
+        return EM_FALSE;
+    }
+    // The first scene's pictures are still decoding: no blank first frame.
+    if (!page.firstFrameDrawn && page.canvas->pending() > 0) return EM_TRUE;
+    const double start = emscripten_get_now();
+    const double elapsed = page.lastFrame < 0 ? 0 : now - page.lastFrame;
+    page.lastFrame = now;
+    const Ticks interval = director.frameInterval();
+    if (director.isFrameLoopRunning() && page.firstFrameDrawn) {
+        // A long stall (a hidden tab, a slow frame) is not made up for.
+        page.owed = std::min(page.owed + static_cast<Ticks>(elapsed * kTicksPerSecond / 1000.0), interval * 4);
+        while (page.owed >= interval && !director.hasEnded()) {
+            director.stepFrame();
+            page.owed -= interval;
+        }
+    } else {
+        page.owed = 0;
+    }
+    // A picture the new scene named is still decoding: the last frame stays on the
+    // canvas a frame longer rather than a frame showing without it.
+    if (page.canvas->pending() == 0) {
+        page.canvas->beginFrame();
+        drawFrame(director, *page.canvas);
+        page.firstFrameDrawn = true;
+    }
+    vt_frame_cost(emscripten_get_now() - start);
+    return EM_TRUE;
+}
+
+// A hidden tab or a locked phone is the background; coming back the foreground.
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*)
+{
+    Page& page = *g_page;
+    const bool hidden = event->hidden != 0;
+    if (hidden == page.background || page.ended) return EM_TRUE;
+    page.background = hidden;
+    if (hidden) {
+        page.app.didEnterBackground();
+        page.engine->settings().flush();
+    } else {
+        page.lastFrame = -1;
+        page.app.willEnterForeground();
+    }
+    return EM_TRUE;
+}
+
+void line(const char* kind, std::string_view text)
+{
+    const std::string copy(text);
+    vt_message(kind, copy.c_str());
+}
+
+} // namespace
+
+void runWeb(Application& app, const WebOptions& options)
+{
+    static Page page{app, options};
+    g_page = &page;
+    setLogSink([](std::string_view text) { line("log", text); });
+    setDiagSink([](std::string_view text) { line("diag", text); });
+
+    // The saved directory is back in place before the store reads it.
+    page.store.restore();
+    EngineConfig config;
+    config.assetDirectory = options.assetDirectory;
+    config.settingsPath = options.settingsPath;
+    config.seed = options.seed;
+    page.engine = std::make_unique<Engine>(config, page.audio);
+    Engine& engine = *page.engine;
+    engine.settings().setObserver([](std::string_view op, std::string_view, int) {
+        if (op != "read") g_page->store.persist();
+    });
+    // The page has no process to end: the game stops and the page says so.
+    engine.setExitHandler([](int) { g_page->engine->director().end(); });
+
+    page.canvas = std::make_unique<WebCanvas>(engine.assets());
+    engine.assets().setPictureObserver([](std::string_view name) { g_page->canvas->preload(name); });
+    Director& director = engine.director();
+    // The visible size is the canvas's backing store when the view is made: the
+    // largest 4:3 rectangle of the page, in device pixels. Later resizes re-fit the
+    // canvas and scale the frame, changing nothing in the game.
+    director.setViewFactory([](const std::string&) {
+        int width = 0, height = 0;
+        vt_view_size(&width, &height);
+        return Size{static_cast<float>(std::max(16, width)), static_cast<float>(std::max(16, height))};
+    });
+    page.input = std::make_unique<WebInput>(director, engine.touches());
+    page.input->attach();
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+
+    app.didFinishLaunching();
+    director.applyPendingChange();
+    emscripten_request_animation_frame_loop(onFrame, nullptr);
+}
+
+void shareLink(std::string_view title, std::string_view link)
+{
+    const std::string t(title), l(link);
+    vt_share(t.c_str(), l.c_str());
+}
+
+} // namespace eng
+
+// Test hooks for the page's own tests: {"view": [w, h], "scenes": the runner's dump},
+// and the settings as the store holds them.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* vt_dump()
+{
+    if (!eng::g_page) return "{}";
+    eng::JsonWriter json;
+    json.beginObject();
+    if (eng::g_page->engine) {
+        const eng::Director& director = eng::g_page->engine->director();
+        json.key("view").beginArray().value(director.visibleSize().width).value(director.visibleSize().height).endArray();
+        json.key("scenes");
+        eng::writeSceneStack(json, director);
+    }
+    json.endObject();
+    eng::g_page->hookText = json.str();
+    return eng::g_page->hookText.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vt_settings()
+{
+    if (!eng::g_page) return "{}";
+    eng::JsonWriter json;
+    json.beginObject();
+    if (eng::g_page->engine) {
+        for (const eng::SettingsEntry& entry : eng::g_page->engine->settings().entries()) {
+            json.key(entry.key);
+            if (entry.isBool) {
+                json.value(entry.value != 0);
+            } else {
+                json.value(entry.value);
+            }
+        }
+    }
+    json.endObject();
+    eng::g_page->hookText = json.str();
+    return eng::g_page->hookText.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int vt_first_frame_drawn() { return eng::g_page && eng::g_page->firstFrameDrawn ? 1 : 0; }
+}

@@ -1,0 +1,152 @@
+// Web Audio for WebAudio.cpp: one music channel and any number of effects. Browsers
+// run an AudioContext only after a user gesture; until the first one, music asked for
+// is kept and starts on that gesture, and effects are dropped (they would all play at
+// once on the first tap).
+mergeInto(LibraryManager.library, {
+  $VTA: {
+    ctx: null,
+    unlocked: false,
+    musicGain: null,
+    effectsGain: null,
+    buffers: null,        // path -> Promise<AudioBuffer | null> (a Map)
+    music: null,          // {path, loop, offset, paused, source, startedAt, token}
+    effects: null,        // running effect sources (a Set)
+    token: 0,
+    init: function () {
+      if (VTA.ctx) return;
+      VTA.buffers = new Map();
+      VTA.effects = new Set();
+      const Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return;
+      VTA.ctx = new Context();
+      VTA.musicGain = VTA.ctx.createGain();
+      VTA.effectsGain = VTA.ctx.createGain();
+      VTA.musicGain.connect(VTA.ctx.destination);
+      VTA.effectsGain.connect(VTA.ctx.destination);
+      const unlock = () => {
+        if (!VTA.unlocked) {
+          VTA.unlocked = true;
+          VTA.startMusic();
+        }
+        if (VTA.ctx.state !== 'running') VTA.ctx.resume();
+      };
+      // Capture phase on the window: runs before the game sees the same tap, so the
+      // sound that tap plays already has a running context.
+      for (const type of ['touchend', 'mousedown', 'click', 'keydown']) {
+        window.addEventListener(type, unlock, { capture: true });
+      }
+    },
+    buffer: function (path) {
+      let p = VTA.buffers.get(path);
+      if (!p) {
+        let bytes = null;
+        try { bytes = FS.readFile(path); } catch (e) { bytes = null; }
+        p = bytes ? VTA.ctx.decodeAudioData(bytes.slice().buffer).catch(() => null) : Promise.resolve(null);
+        VTA.buffers.set(path, p);
+      }
+      return p;
+    },
+    startMusic: function () {
+      const m = VTA.music;
+      if (!m || m.paused || m.source || !VTA.unlocked) return;
+      const token = m.token;
+      VTA.buffer(m.path).then(buffer => {
+        if (!buffer || VTA.music !== m || m.token !== token || m.paused || m.source) return;
+        const source = VTA.ctx.createBufferSource();
+        source.buffer = buffer;
+        source.loop = m.loop;
+        source.connect(VTA.musicGain);
+        const offset = m.loop ? m.offset % buffer.duration : Math.min(m.offset, buffer.duration);
+        source.start(0, offset);
+        m.source = source;
+        m.startedAt = VTA.ctx.currentTime - offset;
+        m.duration = buffer.duration;
+        source.onended = () => { if (m.source === source && !m.loop) m.source = null; };
+      });
+    },
+    stopMusicSource: function () {
+      const m = VTA.music;
+      if (!m) return;
+      m.token = ++VTA.token;
+      if (m.source) {
+        m.offset = VTA.ctx.currentTime - m.startedAt;
+        m.source.onended = null;
+        try { m.source.stop(); } catch (e) {}
+        m.source = null;
+      }
+    },
+  },
+
+  // op: 0 music_play, 1 music_stop, 2 music_pause, 3 music_resume, 4 music_volume,
+  //     5 effect_play, 6 effects_stop, 7 effects_volume
+  vt_audio__deps: ['$VTA'],
+  vt_audio: function (op, pathPtr, loop, volume, pitch, pan, gain) {
+    VTA.init();
+    if (!VTA.ctx) return;
+    const path = pathPtr ? UTF8ToString(pathPtr) : '';
+    switch (op) {
+      case 0:
+        VTA.stopMusicSource();
+        VTA.music = { path: path, loop: !!loop, offset: 0, paused: false, source: null, startedAt: 0, token: ++VTA.token };
+        VTA.buffer(path);
+        VTA.startMusic();
+        break;
+      case 1:
+        VTA.stopMusicSource();
+        VTA.music = null;
+        break;
+      case 2:
+        if (VTA.music && !VTA.music.paused) { VTA.stopMusicSource(); VTA.music.paused = true; }
+        break;
+      case 3:
+        if (VTA.music && VTA.music.paused) { VTA.music.paused = false; VTA.music.token = ++VTA.token; VTA.startMusic(); }
+        break;
+      case 4: VTA.musicGain.gain.value = volume; break;
+      case 5: {
+        if (!VTA.unlocked) break;
+        VTA.buffer(path).then(buffer => {
+          if (!buffer) return;
+          const source = VTA.ctx.createBufferSource();
+          source.buffer = buffer;
+          source.loop = !!loop;
+          source.playbackRate.value = pitch;
+          const g = VTA.ctx.createGain();
+          g.gain.value = gain;
+          let tail = g;
+          if (pan !== 0 && VTA.ctx.createStereoPanner) {
+            const p = VTA.ctx.createStereoPanner();
+            p.pan.value = pan;
+            g.connect(p);
+            tail = p;
+          }
+          source.connect(g);
+          tail.connect(VTA.effectsGain);
+          VTA.effects.add(source);
+          source.onended = () => VTA.effects.delete(source);
+          source.start();
+        });
+        break;
+      }
+      case 6:
+        for (const s of VTA.effects) { try { s.stop(); } catch (e) {} }
+        VTA.effects.clear();
+        break;
+      case 7: VTA.effectsGain.gain.value = volume; break;
+    }
+  },
+
+  // The page's test hook reads what plays now.
+  vt_audio__postset: `Module['veltraneAudioState'] = function () {
+    const m = VTA.music;
+    return {
+      context: VTA.ctx ? VTA.ctx.state : 'none',
+      unlocked: VTA.unlocked,
+      music: m ? m.path.replace(/^.*\\//, '') : '',
+      musicPlaying: !!(m && m.source && VTA.ctx && VTA.ctx.state === 'running'),
+      musicPaused: !!(m && m.paused),
+      musicVolume: VTA.musicGain ? VTA.musicGain.gain.value : 0,
+      effectsVolume: VTA.effectsGain ? VTA.effectsGain.gain.value : 0,
+      effects: VTA.effects.size,
+    };
+  };`,
+});

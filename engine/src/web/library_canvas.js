@@ -1,0 +1,175 @@
+// Drawing on the page's 2D canvas for WebCanvas.cpp. Pictures are decoded by the
+// browser from the pack's files; state lives in VT.
+mergeInto(LibraryManager.library, {
+  $VT: {
+    canvas: null,
+    ctx: null,
+    viewW: 1, viewH: 1,   // the visible size, fixed when the view is made
+    scale: 1,             // backing pixels per view unit in this frame
+    pictures: [],         // id -> ImageBitmap | canvas | null while decoding
+    pending: 0,           // pictures still decoding
+    placeholder: null,
+    dots: null,           // quantised colour -> a tinted dot (a Map, made on first use)
+    fonts: null,          // file name -> CSS family (a Map)
+    message: function (kind, text) {
+      const page = Module['veltranePage'];
+      if (page && page.message) page.message(kind, text); else console.log(text);
+    },
+    makePlaceholder: function () {
+      const c = document.createElement('canvas');
+      c.width = c.height = 64;
+      const g = c.getContext('2d');
+      for (let y = 0; y < 4; y++) for (let x = 0; x < 4; x++) {
+        g.fillStyle = (x + y) % 2 ? '#000' : '#f0f';
+        g.fillRect(x * 16, y * 16, 16, 16);
+      }
+      return c;
+    },
+    dot: function (r, g, b) {
+      // Eight levels a channel: at most 512 small dots, whatever the particles do.
+      const q = v => Math.min(7, Math.max(0, Math.round(v * 7)));
+      const key = (q(r) << 6) | (q(g) << 3) | q(b);
+      if (!VT.dots) VT.dots = new Map();
+      let d = VT.dots.get(key);
+      if (d) return d;
+      const size = 32;
+      d = document.createElement('canvas');
+      d.width = d.height = size;
+      const gc = d.getContext('2d');
+      const img = gc.createImageData(size, size);
+      const rr = q(r) * 255 / 7, gg = q(g) * 255 / 7, bb = q(b) * 255 / 7;
+      for (let y = 0; y < size; y++) for (let x = 0; x < size; x++) {
+        const dx = (x + 0.5) / size * 2 - 1, dy = (y + 0.5) / size * 2 - 1;
+        const fall = Math.min(1, Math.max(0, 1 - Math.sqrt(dx * dx + dy * dy)));
+        const i = (y * size + x) * 4;
+        img.data[i] = rr; img.data[i + 1] = gg; img.data[i + 2] = bb;
+        img.data[i + 3] = Math.round(fall * fall * 255);
+      }
+      gc.putImageData(img, 0, 0);
+      VT.dots.set(key, d);
+      return d;
+    },
+    // Content rectangle [0, w] x [0, h] (y up) through the affine into backing pixels (y down).
+    transform: function (a, b, c, d, tx, ty, h) {
+      const k = VT.scale;
+      VT.ctx.setTransform(k * a, -k * b, -k * c, k * d, k * (c * h + tx), k * (VT.viewH - d * h - ty));
+    },
+  },
+
+  vt_view_size__deps: ['$VT'],
+  vt_view_size: function (outW, outH) {
+    const canvas = document.getElementById('game');
+    VT.canvas = canvas;
+    VT.ctx = canvas.getContext('2d', { alpha: false });
+    VT.placeholder = VT.makePlaceholder();
+    VT.viewW = canvas.width;
+    VT.viewH = canvas.height;
+    HEAP32[outW >> 2] = canvas.width;
+    HEAP32[outH >> 2] = canvas.height;
+  },
+
+  vt_frame_begin__deps: ['$VT'],
+  vt_frame_begin: function () {
+    // The page re-fits the canvas on a resize; the game's view keeps its size and the
+    // frame is scaled uniformly into the new backing store.
+    VT.scale = VT.canvas.width / VT.viewW;
+    VT.ctx.globalAlpha = 1;
+    VT.ctx.globalCompositeOperation = 'source-over';
+  },
+
+  vt_clear__deps: ['$VT'],
+  vt_clear: function (r, g, b, a) {
+    const ctx = VT.ctx;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.fillStyle = `rgba(${r},${g},${b},${a / 255})`;
+    ctx.fillRect(0, 0, VT.canvas.width, VT.canvas.height);
+  },
+
+  vt_fill_view__deps: ['$VT'],
+  vt_fill_view: function (r, g, b, a) {
+    const ctx = VT.ctx;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.globalCompositeOperation = 'source-over';
+    ctx.fillStyle = `rgba(${r},${g},${b},${a / 255})`;
+    ctx.fillRect(0, 0, VT.canvas.width, VT.canvas.height);
+  },
+
+  // Decodes a picture file of the pack; `missing` draws the placeholder instead.
+  vt_load_picture__deps: ['$VT'],
+  vt_load_picture: function (id, pathPtr, missing) {
+    if (missing) { VT.pictures[id] = VT.placeholder; return; }
+    const path = UTF8ToString(pathPtr);
+    VT.pictures[id] = null;
+    let bytes;
+    try { bytes = FS.readFile(path); } catch (e) { VT.pictures[id] = VT.placeholder; return; }
+    VT.pending++;
+    createImageBitmap(new Blob([bytes], { type: 'image/png' })).then(
+      bitmap => { VT.pictures[id] = bitmap; },
+      () => { VT.pictures[id] = VT.placeholder; VT.message('diag', '[web] cannot decode picture ' + path); })
+      .finally(() => { VT.pending--; });
+  },
+
+  vt_pictures_pending__deps: ['$VT'],
+  vt_pictures_pending: function () { return VT.pending; },
+
+  vt_draw_picture__deps: ['$VT'],
+  vt_draw_picture: function (id, a, b, c, d, tx, ty, w, h, opacity) {
+    const picture = VT.pictures[id];
+    if (!picture || opacity <= 0) return;
+    VT.transform(a, b, c, d, tx, ty, h);
+    VT.ctx.globalAlpha = opacity;
+    VT.ctx.drawImage(picture, 0, 0, w, h);
+  },
+
+  vt_load_font__deps: ['$VT'],
+  vt_load_font: function (namePtr, pathPtr) {
+    const name = UTF8ToString(namePtr), path = UTF8ToString(pathPtr);
+    if (!VT.fonts) VT.fonts = new Map();
+    if (VT.fonts.has(name)) return;
+    const family = 'vt-' + name.replace(/[^A-Za-z0-9]/g, '_');
+    VT.fonts.set(name, family);
+    let bytes;
+    try { bytes = FS.readFile(path); } catch (e) { return; }
+    const face = new FontFace(family, bytes);
+    document.fonts.add(face);
+    VT.pending++;
+    face.load().catch(() => VT.message('diag', '[web] cannot load font ' + path)).finally(() => { VT.pending--; });
+  },
+
+  // One line of text centred on its box, as the desktop draws it.
+  vt_draw_text__deps: ['$VT'],
+  vt_draw_text: function (fontPtr, size, textPtr, r, g, b, a, ta, tb, tc, td, tx, ty, boxW, boxH, opacity) {
+    if (opacity <= 0) return;
+    const family = (VT.fonts && VT.fonts.get(UTF8ToString(fontPtr))) || 'sans-serif';
+    const ctx = VT.ctx;
+    VT.transform(ta, tb, tc, td, tx, ty, boxH);
+    ctx.font = `${size}px "${family}"`;
+    ctx.textAlign = 'center';
+    ctx.textBaseline = 'alphabetic';
+    ctx.globalAlpha = opacity * a / 255;
+    ctx.fillStyle = `rgb(${r},${g},${b})`;
+    const text = UTF8ToString(textPtr);
+    const m = ctx.measureText(text);
+    const ascent = m.fontBoundingBoxAscent, descent = m.fontBoundingBoxDescent;
+    ctx.fillText(text, boxW / 2, boxH / 2 + (ascent - descent) / 2);
+  },
+
+  // `data`: n particles of (x, y, size, r, g, b, a), view units and 0..1.
+  vt_draw_particles__deps: ['$VT'],
+  vt_draw_particles: function (data, n, additive) {
+    const ctx = VT.ctx, k = VT.scale, f = HEAPF32, base = data >> 2;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalCompositeOperation = additive ? 'lighter' : 'source-over';
+    for (let i = 0; i < n; i++) {
+      const p = base + i * 7;
+      const size = f[p + 2] * k;
+      if (size <= 0 || f[p + 6] <= 0) continue;
+      ctx.globalAlpha = Math.min(1, f[p + 6]);
+      ctx.drawImage(VT.dot(f[p + 3], f[p + 4], f[p + 5]), f[p] * k - size / 2, (VT.viewH - f[p + 1]) * k - size / 2, size, size);
+    }
+    ctx.globalCompositeOperation = 'source-over';
+  },
+
+});

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Builds the game for web browsers into build-web/site and serves it on 127.0.0.1.
+#   scripts/web.sh [--port N]     build, then serve (Ctrl+C stops); default port 8080
+#   scripts/web.sh --build-only   build only
+# The asset pack is built natively (build/assets) and packed for the page; the game,
+# the engine and FreeType are compiled with Debian's emscripten.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+port=8080
+serve=1
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build-only) serve=0 ;;
+    --port) port="${2:?--port needs a number}"; shift ;;
+    *) echo "usage: scripts/web.sh [--build-only] [--port N]" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+scripts/setup.sh
+# emcc's optimiser looks for acorn among Debian's node modules.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+jobs=${VELTRANE_JOBS:-6}
+
+# The pack (and the native runner the tests compare with), natively.
+[ -f build/CMakeCache.txt ] || cmake --preset default >/dev/null
+cmake --build build -j "$jobs" --target veltrane veltrane_assets
+
+freetype=$(scripts/web-freetype.sh)
+if [ ! -f build-web/cmake/CMakeCache.txt ]; then
+  emcmake cmake -S . -B build-web/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_FIND_ROOT_PATH="$freetype" -DVELTRANE_WERROR=ON \
+    -DVELTRANE_WEB_ASSETS="$PWD/build/assets" >/dev/null
+fi
+cmake --build build-web/cmake -j "$jobs"
+
+# The site: the page, its service worker and manifest, icons drawn from the pack's
+# sources, and the build. The version names exactly these files, so a new build is a
+# new service worker that replaces every file at once.
+site=build-web/site
+rm -rf "$site.new"
+mkdir -p "$site.new"
+cp build-web/cmake/veltrane.js build-web/cmake/veltrane.wasm build-web/cmake/veltrane.data "$site.new"/
+cp web/manifest.webmanifest "$site.new"/
+for size in 192 512; do
+  inner=$((size * 3 / 4))
+  offset=$(((size - inner) / 2))
+  rsvg-convert -a -w "$inner" -h "$inner" --page-width "$size" --page-height "$size" \
+    --left "$offset" --top "$offset" -b '#14141c' assets/art/evidence/fedora.svg -o "$site.new/icon-$size.png"
+done
+version=$(cat "$site.new"/* web/index.html web/sw.js | sha256sum | cut -c1-16)
+sed "s/@VERSION@/$version/" web/index.html >"$site.new/index.html"
+sed "s/@VERSION@/$version/" web/sw.js >"$site.new/sw.js"
+rm -rf "$site"
+mv "$site.new" "$site"
+echo "web.sh: built $site (version $version)"
+
+if [ "$serve" -eq 1 ]; then
+  echo "web.sh: serving the game at http://127.0.0.1:$port/ (Ctrl+C stops)"
+  exec python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port"
+fi

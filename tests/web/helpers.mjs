@@ -1,0 +1,88 @@
+// Reaching the game's nodes from a test: the page's hook returns the same tree as the
+// runner's dump, so a test taps the centre of a node's box the way a player would.
+import { expect } from '@playwright/test';
+
+export async function openGame(page) {
+  await page.goto('/');
+  await page.waitForFunction(() => window.veltrane && window.veltrane.firstFrameAt > 0, null, { timeout: 30_000 });
+}
+
+export async function dump(page) {
+  return page.evaluate(() => window.veltrane.dump());
+}
+
+export function findNode(tree, name) {
+  if (tree.name === name) return tree;
+  for (const child of tree.children) {
+    const found = findNode(child, name);
+    if (found) return found;
+  }
+  return null;
+}
+
+export async function runningScene(page) {
+  return (await dump(page)).scenes[0].scene;
+}
+
+// Waits until the running scene is of this class (scene changes and fades take time).
+export async function waitForScene(page, className, timeout = 10_000) {
+  await expect.poll(() => runningScene(page), { timeout }).toBe(className);
+}
+
+// Page coordinates (CSS pixels) of a point in view units (y up).
+async function toPage(page, view, x, y) {
+  const rect = await page.evaluate(() => {
+    const r = document.getElementById('game').getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  return { x: rect.left + (x / view[0]) * rect.width, y: rect.top + ((view[1] - y) / view[1]) * rect.height };
+}
+
+// A tap at the centre of the named node of the running scene: a touch on a phone,
+// a mouse click on a desktop.
+export async function tapNode(page, name) {
+  const { view, scenes } = await dump(page);
+  const node = findNode(scenes[0].tree, name);
+  expect(node, `node ${name} on ${scenes[0].scene}`).not.toBeNull();
+  const [x0, y0, x1, y1] = node.box;
+  const at = await toPage(page, view, (x0 + x1) / 2, (y0 + y1) / 2);
+  await tapAt(page, at);
+  return node;
+}
+
+export async function tapAt(page, at) {
+  const hasTouch = await page.evaluate(() => navigator.maxTouchPoints > 0);
+  if (hasTouch) {
+    await page.touchscreen.tap(at.x, at.y);
+  } else {
+    await page.mouse.click(at.x, at.y);
+  }
+}
+
+export async function logLines(page) {
+  return page.evaluate(() => window.veltrane.messages.filter(m => m.kind === 'log').map(m => m.text));
+}
+
+export async function diagLines(page) {
+  return page.evaluate(() => window.veltrane.messages.filter(m => m.kind === 'diag').map(m => m.text));
+}
+
+// From the title screen to the first case's level: play, case 1, police.
+export async function startCase1(page) {
+  await tapNode(page, 'Touch_area_sp.2');
+  await waitForScene(page, 'Level_Screen');
+  await tapNode(page, 'Touch_area_sp.1');
+  await waitForScene(page, 'Select_File');
+  await page.waitForTimeout(1200); // the fade: no touch begins during it
+  await tapNode(page, 'Cops_sp');
+  await waitForScene(page, 'Phase_1');
+  await page.waitForTimeout(1200);
+}
+
+// The ten objects of case 1 in their order; 6 to 10 open as 1 to 5 are found.
+export async function findAllObjects(page) {
+  for (let i = 1; i <= 10; i++) {
+    await tapNode(page, `Finding_Obj_sp.${i}`);
+    await page.waitForTimeout(600);
+  }
+}

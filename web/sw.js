@@ -1,0 +1,36 @@
+// Keeps the page, the script, the wasm and the pack for offline play. One cache per
+// version, filled whole before that version takes over; a page is always served from
+// one version's cache, so old and new files never mix.
+'use strict';
+const VERSION = '@VERSION@';
+const CACHE = 'veltrane-' + VERSION;
+const FILES = ['./', 'index.html', 'veltrane.js', 'veltrane.wasm', 'veltrane.data',
+               'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+
+self.addEventListener('install', event => {
+  event.waitUntil((async () => {
+    const cache = await caches.open(CACHE);
+    // Straight from the server, past any HTTP cache: all of this version or nothing.
+    await cache.addAll(FILES.map(f => new Request(f, { cache: 'reload' })));
+    await self.skipWaiting();
+  })());
+});
+
+self.addEventListener('activate', event => {
+  event.waitUntil((async () => {
+    for (const name of await caches.keys()) {
+      if (name.startsWith('veltrane-') && name !== CACHE) await caches.delete(name);
+    }
+    await self.clients.claim();
+  })());
+});
+
+self.addEventListener('fetch', event => {
+  const request = event.request;
+  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  event.respondWith((async () => {
+    const cache = await caches.open(CACHE);
+    const hit = await cache.match(request, { ignoreSearch: true });
+    return hit || fetch(request);
+  })());
+});
