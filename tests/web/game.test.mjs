@@ -31,7 +31,7 @@ test('case 1 from the title screen to the case solved screen, with music from th
   await tapNode(page, 'Touch_area_sp.2');   // play
   await waitForScene(page, 'Level_Screen');
   await expect.poll(async () => (await audio(page)).music).toBe('mysterious_level_bg_1.mp3');
-  expect((await audio(page)).musicPlaying).toBe(true);
+  await expect.poll(async () => (await audio(page)).musicPlaying).toBe(true);
 
   await tapNode(page, 'Touch_area_sp.1');
   await waitForScene(page, 'Select_File');
