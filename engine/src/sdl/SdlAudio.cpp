@@ -12,8 +12,14 @@ int mixerVolume(float unit) { return static_cast<int>(std::lround(std::clamp(uni
 
 } // namespace
 
-SdlAudio::SdlAudio(AssetLibrary& assets) : m_assets(assets)
+SdlAudio::SdlAudio(AssetLibrary& assets) : m_assets(assets) {}
+
+void SdlAudio::open()
 {
+    if (m_tried) return;
+    m_tried = true;
+    std::vector<AudioCall> pending = std::move(m_pending);
+    m_pending.clear();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         diag("audio", "no audio device (%s); the game runs silent", SDL_GetError());
         return;
@@ -26,6 +32,11 @@ SdlAudio::SdlAudio(AssetLibrary& assets) : m_assets(assets)
     }
     Mix_AllocateChannels(16);
     m_open = true;
+    // What the game asked for before the device was open, but no effect that is
+    // long over by now.
+    for (const AudioCall& call : pending) {
+        if (call.op != "effect_play" && call.op != "effects_stop") perform(call);
+    }
 }
 
 SdlAudio::~SdlAudio()
@@ -66,7 +77,10 @@ Mix_Chunk* SdlAudio::chunk(const std::string& file)
 
 void SdlAudio::perform(const AudioCall& call)
 {
-    if (!m_open) return;
+    if (!m_open) {
+        if (!m_tried) m_pending.push_back(call);
+        return;
+    }
     if (call.op == "music_play") {
         if (Mix_Music* m = music(call.file)) Mix_PlayMusic(m, call.loop ? -1 : 1);
     } else if (call.op == "music_stop") {
