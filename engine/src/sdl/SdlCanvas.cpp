@@ -87,11 +87,12 @@ SDL_Rect visibleBounds(const SDL_Surface* surface)
 
 } // namespace
 
-SdlCanvas::SdlCanvas(SDL_Renderer* renderer, AssetLibrary& assets)
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, AssetLibrary& assets, bool smooth)
     : m_renderer(renderer), m_assets(assets), m_placeholder(makePlaceholder(renderer)), m_dot(makeDot(renderer))
 {
     SDL_RendererInfo info{};
-    m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    m_smooth = smooth || !software;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     const Size out{static_cast<float>(std::max(1, w)), static_cast<float>(std::max(1, h))};
@@ -197,7 +198,7 @@ SdlCanvas::Raster SdlCanvas::load(const std::string& path, bool reportFailure)
         raster.texture = SDL_CreateTextureFromSurface(m_renderer, part ? part : surface);
         // Smooth scaling costs a GPU nothing; the software renderer keeps the fast
         // nearest pixel for pictures in motion (steady ones get a smooth sized copy).
-        if (raster.texture && !m_software) SDL_SetTextureScaleMode(raster.texture, SDL_ScaleModeLinear);
+        if (raster.texture && m_smooth) SDL_SetTextureScaleMode(raster.texture, SDL_ScaleModeLinear);
         if (!raster.texture) diag("sdl", "cannot make a texture of %s: %s", path.c_str(), SDL_GetError());
     }
     if (part) SDL_FreeSurface(part);
@@ -306,7 +307,7 @@ void SdlCanvas::makeSized(Picture& p, const Raster& raster, int w, int h, bool d
     SDL_SetTextureBlendMode(raster.texture, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(raster.texture, SDL_ScaleModeLinear);
     SDL_RenderCopy(m_renderer, raster.texture, nullptr, nullptr);
-    SDL_SetTextureScaleMode(raster.texture, m_software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(raster.texture, m_smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_SetRenderTarget(m_renderer, previous);
     setFit(m_fit);
     p.sized = sized;

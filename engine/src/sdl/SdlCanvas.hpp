@@ -24,7 +24,9 @@ namespace eng {
 
 class SdlCanvas final : public Canvas {
 public:
-    SdlCanvas(SDL_Renderer* renderer, AssetLibrary& assets);
+    // `smooth`: scale every picture smoothly, also on the software renderer (a
+    // screenshot, drawn once); otherwise only accelerated renderers do.
+    SdlCanvas(SDL_Renderer* renderer, AssetLibrary& assets, bool smooth = false);
     ~SdlCanvas() override;
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
@@ -102,7 +104,7 @@ private:
     SDL_Renderer* m_renderer;
     AssetLibrary& m_assets;
     WindowFit m_fit;
-    bool m_software = false;
+    bool m_smooth = false;
     std::map<std::string, Picture, std::less<>> m_pictures;
     std::map<std::pair<std::string, int>, TTF_Font*> m_fonts;
     std::map<std::tuple<std::string, int, std::string, std::uint32_t>, Text> m_texts;

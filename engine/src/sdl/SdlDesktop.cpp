@@ -129,7 +129,7 @@ bool saveScreenshot(Engine& engine, const std::string& path)
         TTF_Init();
         IMG_Init(IMG_INIT_PNG);
         {
-            SdlCanvas canvas(renderer, engine.assets());
+            SdlCanvas canvas(renderer, engine.assets(), true);
             drawFrame(engine.director(), canvas);
             SDL_RenderPresent(renderer);
         }
