@@ -206,7 +206,10 @@ void DesktopSession::keyDown(const SDL_KeyboardEvent& key)
     const bool altEnter = key.keysym.sym == SDLK_RETURN && (key.keysym.mod & KMOD_ALT);
     if (key.keysym.sym == SDLK_F11 || altEnter) {
         const bool full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (!full) SDL_GetWindowSize(m_window, &m_windowedWidth, &m_windowedHeight);
         SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        // Back to the size it had; without a window manager nobody else restores it.
+        if (full && m_windowedWidth > 0) SDL_SetWindowSize(m_window, m_windowedWidth, m_windowedHeight);
         refit();
     } else if (key.keysym.sym == SDLK_ESCAPE && !key.repeat) {
         m_app.didRequestBack();

@@ -91,6 +91,7 @@ private:
     bool m_background = false;
     bool m_mouseDown = false;
     bool m_redraw = true;
+    int m_windowedWidth = 0, m_windowedHeight = 0;
     std::map<SDL_FingerID, int> m_fingers;
     Uint64 m_last = 0;
     Ticks m_owed = 0;
