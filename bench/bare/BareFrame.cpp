@@ -6,6 +6,7 @@
 //
 //   veltrane_bare --dump FILE --assets DIR [--window WxH] [--frames N]
 //                 [--renderer software|accelerated]
+//   veltrane_bare --picture NAME --assets DIR ...   one picture over the whole frame
 //
 // Prints the time to the first frame, the median cost of a frame (drawing and
 // presenting), the CPU time and the peak memory, on standard output.
@@ -87,24 +88,26 @@ double msSince(std::chrono::steady_clock::time_point t)
 
 int main(int argc, char** argv)
 {
-    std::string dumpPath, assets, rendererName = "software";
+    std::string dumpPath, picture, assets, rendererName = "software";
     int width = 1024, height = 768;
     long frames = 600;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i], value = argv[i + 1];
         if (arg == "--dump") dumpPath = value;
+        else if (arg == "--picture") picture = value;
         else if (arg == "--assets") assets = value;
         else if (arg == "--window") std::sscanf(value.c_str(), "%dx%d", &width, &height);
         else if (arg == "--frames") frames = std::atol(value.c_str());
         else if (arg == "--renderer") rendererName = value;
     }
-    if (dumpPath.empty() || assets.empty()) {
+    if ((dumpPath.empty() && picture.empty()) || assets.empty()) {
         std::fprintf(stderr, "usage: veltrane_bare --dump FILE --assets DIR [--window WxH] [--frames N] "
                              "[--renderer software|accelerated]\n");
         return 2;
     }
     float viewW = 1024, viewH = 768;
-    const std::vector<Item> items = readDump(dumpPath, &viewW, &viewH);
+    const std::vector<Item> items =
+        picture.empty() ? readDump(dumpPath, &viewW, &viewH) : std::vector<Item>{{picture, "", 0, 0, viewW, viewH}};
 
     SDL_Init(SDL_INIT_VIDEO);
     IMG_Init(IMG_INIT_PNG);

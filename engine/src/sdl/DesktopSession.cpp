@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <thread>
 
 #include "engine/Application.hpp"
 #include "engine/Canvas.hpp"
@@ -31,6 +33,29 @@ bool drawsOnTheCpu(SDL_Renderer* renderer, std::string* name)
     return false;
 }
 
+// Whether the machine has a GPU that OpenGL could draw with. On Linux a GPU shows as
+// a render node; without one, OpenGL can only be a software rasteriser, and asking
+// it which would cost its whole start-up (over 100 ms for llvmpipe) before the first
+// frame. Elsewhere assume there is one and ask OpenGL.
+bool mayHaveAGpu()
+{
+#ifdef __linux__
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ignored)) {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
+// Enough to decode a screen's pictures side by side, leaving a core to the game.
+unsigned decoderThreads() { return std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1; }
+
+// A picture is decoded between frames only with this much time to spare.
+constexpr int kPreloadWhenMsLeft = 8;
+
 double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -38,7 +63,8 @@ double millisecondsSince(std::chrono::steady_clock::time_point start)
 
 } // namespace
 
-DesktopSession::DesktopSession(Application& app, const DesktopOptions& options) : m_app(app), m_options(options)
+DesktopSession::DesktopSession(Application& app, const DesktopOptions& options)
+    : m_app(app), m_options(options), m_decoder(decoderThreads())
 {
     m_soundFiles = std::make_unique<AssetLibrary>(options.assetDirectory);
     m_audio = std::make_unique<SdlAudio>(*m_soundFiles);
@@ -66,7 +92,10 @@ DesktopSession::~DesktopSession()
 bool DesktopSession::createRenderer()
 {
     const Uint32 vsync = m_options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    if (m_options.renderer != RendererChoice::Software) {
+    const bool automatic = m_options.renderer == RendererChoice::Automatic;
+    if (automatic && !mayHaveAGpu()) {
+        m_rendererReason = "no GPU, so OpenGL would be drawn on the CPU";
+    } else if (m_options.renderer != RendererChoice::Software) {
         m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | vsync);
         std::string gl;
         if (m_renderer && m_options.renderer == RendererChoice::Automatic && drawsOnTheCpu(m_renderer, &gl)) {
@@ -115,7 +144,13 @@ Size DesktopSession::openWindow(const std::string& title)
     }
     if (!createRenderer()) return m_engine->director().visibleSize();
     m_canvas = std::make_unique<SdlCanvas>(m_renderer, m_engine->assets());
-    m_engine->assets().setPictureObserver([this](std::string_view name) { m_canvas->preload(name); });
+    m_canvas->setDecoder(&m_decoder);
+    // Decoded on the workers at once; made into textures when first drawn, or
+    // between frames after the first.
+    m_engine->assets().setPictureObserver([this](std::string_view name) {
+        m_decoder.request(m_engine->assets().pathOf(name));
+        m_toPreload.emplace_back(name);
+    });
     // Decided once: every screen of the run is built with the same factors.
     m_visible = chooseVisibleSize(drawableSize(), m_options.stretch);
     refit();
@@ -339,11 +374,18 @@ void DesktopSession::turn()
     if ((stepped || m_redraw) && !m_minimised && isRunning()) draw();
     if (!isRunning()) return;
     // Sleep until the next step is due, or an event comes; a stopped or hidden game
-    // waits for events only.
+    // waits for events only. Spare time first decodes pictures the game will show.
     int waitMs = 100;
     if (director.isFrameLoopRunning() && !m_minimised) {
-        const Ticks left = interval - m_owed;
+        const Ticks spent = static_cast<Ticks>((SDL_GetPerformanceCounter() - m_last) *
+                                               static_cast<Uint64>(kTicksPerSecond) / SDL_GetPerformanceFrequency());
+        const Ticks left = std::max<Ticks>(0, interval - m_owed - spent);
         waitMs = static_cast<int>((left * 1000 + kTicksPerSecond - 1) / kTicksPerSecond);
+    }
+    if (m_statistics.draws > 0 && !m_toPreload.empty() && waitMs >= kPreloadWhenMsLeft) {
+        m_canvas->preload(m_toPreload.front());
+        m_toPreload.erase(m_toPreload.begin());
+        return;
     }
     if (waitMs > 0 && SDL_WaitEventTimeout(&event, waitMs)) handle(event);
 }

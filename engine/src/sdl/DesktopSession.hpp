@@ -80,6 +80,7 @@ private:
     std::unique_ptr<Engine> m_engine;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
+    PictureDecoder m_decoder;
     std::unique_ptr<SdlCanvas> m_canvas;
     bool m_software = false;
     std::string m_rendererReason;
@@ -93,6 +94,7 @@ private:
     bool m_redraw = true;
     int m_windowedWidth = 0, m_windowedHeight = 0;
     std::map<SDL_FingerID, int> m_fingers;
+    std::vector<std::string> m_toPreload;
     Uint64 m_last = 0;
     Ticks m_owed = 0;
     std::uint64_t m_sceneChanges = ~std::uint64_t(0);

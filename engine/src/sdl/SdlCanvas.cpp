@@ -169,7 +169,7 @@ std::uint64_t SdlCanvas::pictureBytes() const
 SdlCanvas::Raster SdlCanvas::load(const std::string& path, bool reportFailure)
 {
     Raster raster;
-    SDL_Surface* surface = IMG_Load(path.c_str());
+    SDL_Surface* surface = m_decoder ? m_decoder->take(path) : IMG_Load(path.c_str());
     if (!surface) {
         if (reportFailure) diag("sdl", "cannot decode picture %s: %s", path.c_str(), IMG_GetError());
         return raster;
@@ -318,9 +318,19 @@ void SdlCanvas::makeSized(Picture& p, const Raster& raster, int w, int h, bool d
 
 void SdlCanvas::drawPicture(std::string_view name, const Affine& toView, Size size, float opacity)
 {
-    Picture& p = picture(name);
     Placement placement;
     if (!place(toView, size, &placement)) return;
+    // Wholly outside the frame: nothing to draw, nothing to decode. A turned
+    // picture is judged by the circle it turns in.
+    const bool turned = std::fmod(placement.angle, 360.0) != 0;
+    const float cx = placement.dst.x + placement.dst.w * 0.5f, cy = placement.dst.y + placement.dst.h * 0.5f;
+    const float rx = turned ? std::hypot(placement.dst.w, placement.dst.h) * 0.5f : placement.dst.w * 0.5f;
+    const float ry = turned ? rx : placement.dst.h * 0.5f;
+    if (cx + rx <= m_fit.left || cy + ry <= m_fit.top || cx - rx >= m_fit.left + m_fit.width() ||
+        cy - ry >= m_fit.top + m_fit.height()) {
+        return;
+    }
+    Picture& p = picture(name);
     const float enlarged = std::max(placement.dst.w / float(std::max(1, p.base.width)),
                                     placement.dst.h / float(std::max(1, p.base.height)));
     if (enlarged > kDenseFromScale && !p.denseTried) {

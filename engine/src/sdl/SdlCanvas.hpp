@@ -16,6 +16,7 @@
 #include <string>
 #include <tuple>
 
+#include "PictureDecoder.hpp"
 #include "WindowFit.hpp"
 #include "engine/Assets.hpp"
 #include "engine/Canvas.hpp"
@@ -35,6 +36,8 @@ public:
     void setFit(const WindowFit& fit);
     const WindowFit& fit() const { return m_fit; }
 
+    // Where decoded files come from, if not decoded on the spot (not owned).
+    void setDecoder(PictureDecoder* decoder) { m_decoder = decoder; }
     // Decodes a picture now, so that drawing does not have to.
     void preload(std::string_view picture);
     // Frees every decoded picture whose name is not in `names`.
@@ -105,6 +108,7 @@ private:
     AssetLibrary& m_assets;
     WindowFit m_fit;
     bool m_smooth = false;
+    PictureDecoder* m_decoder = nullptr;
     std::map<std::string, Picture, std::less<>> m_pictures;
     std::map<std::pair<std::string, int>, TTF_Font*> m_fonts;
     std::map<std::tuple<std::string, int, std::string, std::uint32_t>, Text> m_texts;
