@@ -4,6 +4,19 @@
 
 namespace eng {
 
+SDL_Surface* decodePicture(const std::string& path)
+{
+    SDL_Surface* decoded = IMG_Load(path.c_str());
+    if (!decoded) return nullptr;
+    const Uint32 format = SDL_ISPIXELFORMAT_ALPHA(decoded->format->format) ? SDL_PIXELFORMAT_ARGB8888
+                                                                           : SDL_PIXELFORMAT_RGB888;
+    if (decoded->format->format == format) return decoded;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(decoded, format, 0);
+    SDL_FreeSurface(decoded);
+    if (!converted) IMG_SetError("%s", SDL_GetError());
+    return converted;
+}
+
 PictureDecoder::PictureDecoder(unsigned threads)
 {
     for (unsigned i = 0; i < threads; ++i) m_workers.emplace_back([this] { work(); });
@@ -41,7 +54,7 @@ void PictureDecoder::work()
         const std::string path = std::move(m_queue.front());
         m_queue.pop_front();
         lock.unlock();
-        SDL_Surface* surface = IMG_Load(path.c_str());
+        SDL_Surface* surface = decodePicture(path);
         const std::string error = surface ? std::string() : std::string(IMG_GetError());
         lock.lock();
         Result& result = m_results[path];
@@ -58,7 +71,7 @@ SDL_Surface* PictureDecoder::take(const std::string& path)
     auto it = m_results.find(path);
     if (it == m_results.end()) {
         lock.unlock();
-        return IMG_Load(path.c_str());
+        return decodePicture(path);
     }
     m_finished.wait(lock, [&] { return m_results.at(path).done; });
     it = m_results.find(path);

@@ -14,6 +14,11 @@
 
 namespace eng {
 
+// Decodes one file into the form the renderers copy fastest: ARGB8888 when the
+// picture has an alpha channel, XRGB8888 (SDL's RGB888) when it has none. Null, with
+// IMG_GetError() set, when it cannot be decoded.
+SDL_Surface* decodePicture(const std::string& path);
+
 class PictureDecoder {
 public:
     explicit PictureDecoder(unsigned threads);

@@ -23,6 +23,7 @@ constexpr int kSteadyDrawsForCopy = 3;
 // when that saves at least a fifth of them.
 constexpr int kTrimFromPixels = 256 * 256;
 constexpr double kTrimWhenKeeping = 0.8;
+constexpr int kAlphaByte = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 3 : 0;
 // Text is rendered at the drawn scale rounded to eighths: sharp, and few sizes.
 constexpr float kTextScaleSteps = 8;
 
@@ -67,14 +68,15 @@ SDL_Texture* makeDot(SDL_Renderer* renderer)
 std::uint8_t toByte(float unit) { return static_cast<std::uint8_t>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255)); }
 
 // The smallest rectangle holding every pixel that is not fully transparent; empty
-// (w == 0) when there is none. `surface` is RGBA32.
+// (w == 0) when there is none. `surface` is ARGB8888: alpha is the fourth byte in
+// memory on a little-endian machine, the first on a big-endian one.
 SDL_Rect visibleBounds(const SDL_Surface* surface)
 {
     int x0 = surface->w, y0 = surface->h, x1 = -1, y1 = -1;
     for (int y = 0; y < surface->h; ++y) {
         const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
         for (int x = 0; x < surface->w; ++x) {
-            if (row[x * 4 + 3] == 0) continue;
+            if (row[x * 4 + kAlphaByte] == 0) continue;
             x0 = std::min(x0, x);
             x1 = std::max(x1, x);
             y0 = std::min(y0, y);
@@ -169,7 +171,7 @@ std::uint64_t SdlCanvas::pictureBytes() const
 SdlCanvas::Raster SdlCanvas::load(const std::string& path, bool reportFailure)
 {
     Raster raster;
-    SDL_Surface* surface = m_decoder ? m_decoder->take(path) : IMG_Load(path.c_str());
+    SDL_Surface* surface = m_decoder ? m_decoder->take(path) : decodePicture(path);
     if (!surface) {
         if (reportFailure) diag("sdl", "cannot decode picture %s: %s", path.c_str(), IMG_GetError());
         return raster;
@@ -179,18 +181,16 @@ SdlCanvas::Raster SdlCanvas::load(const std::string& path, bool reportFailure)
     raster.crop = {0, 0, surface->w, surface->h};
     // A picture without an alpha channel is copied without blending.
     raster.opaque = !SDL_ISPIXELFORMAT_ALPHA(surface->format->format);
-    SDL_Surface* rgba = nullptr; // a converted copy, when one was needed
     SDL_Surface* part = nullptr; // borrows the pixels of the kept rectangle
-    if (!raster.opaque && surface->w * surface->h >= kTrimFromPixels) {
-        rgba = surface->format->format == SDL_PIXELFORMAT_RGBA32 ? nullptr
-                                                                 : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_Surface* pixels = rgba ? rgba : surface;
-        const SDL_Rect bounds = visibleBounds(pixels);
+    if (!raster.opaque && surface->w * surface->h >= kTrimFromPixels &&
+        surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        const SDL_Rect bounds = visibleBounds(surface);
         if (bounds.w == 0) {
             raster.empty = true;
-        } else if (double(bounds.w) * bounds.h <= kTrimWhenKeeping * double(pixels->w) * pixels->h) {
-            auto* first = static_cast<std::uint8_t*>(pixels->pixels) + bounds.y * pixels->pitch + bounds.x * 4;
-            part = SDL_CreateRGBSurfaceWithFormatFrom(first, bounds.w, bounds.h, 32, pixels->pitch, SDL_PIXELFORMAT_RGBA32);
+        } else if (double(bounds.w) * bounds.h <= kTrimWhenKeeping * double(surface->w) * surface->h) {
+            auto* first = static_cast<std::uint8_t*>(surface->pixels) + bounds.y * surface->pitch + bounds.x * 4;
+            part = SDL_CreateRGBSurfaceWithFormatFrom(first, bounds.w, bounds.h, 32, surface->pitch,
+                                                      SDL_PIXELFORMAT_ARGB8888);
             if (part) raster.crop = bounds;
         }
     }
@@ -202,7 +202,6 @@ SdlCanvas::Raster SdlCanvas::load(const std::string& path, bool reportFailure)
         if (!raster.texture) diag("sdl", "cannot make a texture of %s: %s", path.c_str(), SDL_GetError());
     }
     if (part) SDL_FreeSurface(part);
-    if (rgba) SDL_FreeSurface(rgba);
     SDL_FreeSurface(surface);
     return raster;
 }
@@ -293,7 +292,9 @@ void SdlCanvas::makeSized(Picture& p, const Raster& raster, int w, int h, bool d
     const SDL_FRect part = keptPart({0, 0, float(w), float(h)}, raster.width, raster.height, raster.crop);
     const int cw = std::max(1, static_cast<int>(std::lround(part.w)));
     const int ch = std::max(1, static_cast<int>(std::lround(part.h)));
-    SDL_Texture* sized = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, cw, ch);
+    // In the pictures' own formats: an opaque copy then copies as plain rows.
+    const Uint32 format = raster.opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    SDL_Texture* sized = SDL_CreateTexture(m_renderer, format, SDL_TEXTUREACCESS_TARGET, cw, ch);
     if (!sized) return;
     SDL_Texture* previous = SDL_GetRenderTarget(m_renderer);
     if (SDL_SetRenderTarget(m_renderer, sized) != 0) {
