@@ -294,3 +294,27 @@ TEST(DesktopWindow, LeavingALevelFreesItsPictures)
 }
 
 } // namespace
+
+namespace {
+
+// A steady frame is drawn from a backdrop of its unchanging first copies: it must
+// look exactly like the frame drawn copy by copy.
+TEST(DesktopWindow, BackdropDrawsWhatTheCopiesDraw)
+{
+    Window window({.scene = "Phase_5"});
+    ASSERT_TRUE(window.started());
+    window.session().frames(10);
+    ASSERT_GT(window.session().canvas().backdropCopies(), 0u);
+    const Pixels withBackdrop = read(window);
+    ASSERT_TRUE(withBackdrop.surface);
+    ASSERT_GT(window.session().canvas().backdropCopies(), 0u);
+    window.session().canvas().setFit(window.session().canvas().fit()); // forgets the backdrop
+    const Pixels direct = read(window);
+    ASSERT_TRUE(direct.surface);
+    EXPECT_EQ(window.session().canvas().backdropCopies(), 0u);
+    const Difference d = compareFitted(direct, withBackdrop, window.session().canvas().fit());
+    EXPECT_LT(d.meanError, 0.05);
+    EXPECT_EQ(d.changedShare, 0.0);
+}
+
+} // namespace

@@ -334,6 +334,7 @@ void DesktopSession::draw()
     letGoOfUnusedPictures();
     const auto start = std::chrono::steady_clock::now();
     drawFrame(m_engine->director(), *m_canvas);
+    m_canvas->finishFrame();
     SDL_RenderPresent(m_renderer);
     m_statistics.drawMs.push_back(millisecondsSince(start));
     ++m_statistics.draws;
@@ -411,9 +412,10 @@ SDL_Surface* DesktopSession::readPixels()
     // Drawn again, then read before the present swaps it away.
     letGoOfUnusedPictures();
     drawFrame(m_engine->director(), *m_canvas);
+    m_canvas->finishFrame();
     SDL_RenderSetClipRect(m_renderer, nullptr);
     const int read = SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch);
-    m_canvas->setFit(m_canvas->fit());
+    m_canvas->applyClip();
     SDL_RenderPresent(m_renderer);
     if (read != 0) {
         diag("sdl", "cannot read the window's pixels: %s", SDL_GetError());

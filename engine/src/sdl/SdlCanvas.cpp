@@ -23,6 +23,10 @@ constexpr int kSteadyDrawsForCopy = 3;
 // when that saves at least a fifth of them.
 constexpr int kTrimFromPixels = 256 * 256;
 constexpr double kTrimWhenKeeping = 0.8;
+// Frames in a row with the same first copies before they make a backdrop, and the
+// fewest copies worth one.
+constexpr int kSteadyFramesForBackdrop = 3;
+constexpr size_t kFewestBackdropCopies = 2;
 constexpr int kAlphaByte = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 3 : 0;
 // Text is rendered at the drawn scale rounded to eighths: sharp, and few sizes.
 constexpr float kTextScaleSteps = 8;
@@ -108,13 +112,48 @@ SdlCanvas::~SdlCanvas()
     for (auto& [key, font] : m_fonts) {
         if (font) TTF_CloseFont(font);
     }
+    for (SDL_Texture* texture : m_graveyard) SDL_DestroyTexture(texture);
+    if (m_backdrop) SDL_DestroyTexture(m_backdrop);
     if (m_placeholder) SDL_DestroyTexture(m_placeholder);
     if (m_dot) SDL_DestroyTexture(m_dot);
+}
+
+bool SdlCanvas::Command::operator==(const Command& o) const
+{
+    return texture == o.texture && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w && dst.h == o.dst.h &&
+           angle == o.angle && centre.x == o.centre.x && centre.y == o.centre.y && turned == o.turned &&
+           flip == o.flip && r == o.r && g == o.g && b == o.b && a == o.a && blend == o.blend;
+}
+
+void SdlCanvas::destroyTexture(SDL_Texture* texture)
+{
+    if (!texture) return;
+    // A copy of it may be waiting in this frame, and the last frame's copies may
+    // name it (a new texture could come back at the same address).
+    if (m_collecting) m_graveyard.push_back(texture);
+    else SDL_DestroyTexture(texture);
+    forgetBackdrop();
+    m_lastCommands.clear();
+}
+
+void SdlCanvas::forgetBackdrop()
+{
+    if (m_backdrop) SDL_DestroyTexture(m_backdrop);
+    m_backdrop = nullptr;
+    m_backdropCopies = 0;
 }
 
 void SdlCanvas::setFit(const WindowFit& fit)
 {
     m_fit = fit;
+    forgetBackdrop();
+    m_lastCommands.clear();
+    applyClip();
+}
+
+void SdlCanvas::applyClip()
+{
+    const WindowFit& fit = m_fit;
     const SDL_Rect frame{static_cast<int>(fit.left), static_cast<int>(fit.top), static_cast<int>(std::lround(fit.width())),
                          static_cast<int>(std::lround(fit.height()))};
     SDL_RenderSetClipRect(m_renderer, &frame);
@@ -124,7 +163,7 @@ void SdlCanvas::preload(std::string_view name) { picture(name); }
 
 void SdlCanvas::releaseSized(Picture& p)
 {
-    if (p.sized) SDL_DestroyTexture(p.sized);
+    destroyTexture(p.sized);
     p.sized = nullptr;
     p.sizedW = p.sizedH = 0;
 }
@@ -133,7 +172,7 @@ void SdlCanvas::release(Picture& p)
 {
     releaseSized(p);
     for (Raster* r : {&p.base, &p.dense}) {
-        if (r->texture && r->texture != m_placeholder) SDL_DestroyTexture(r->texture);
+        if (r->texture != m_placeholder) destroyTexture(r->texture);
         r->texture = nullptr;
     }
 }
@@ -225,8 +264,80 @@ SdlCanvas::Picture& SdlCanvas::picture(std::string_view name)
 
 void SdlCanvas::clear(Color color)
 {
-    SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
-    SDL_RenderClear(m_renderer);
+    m_collecting = true;
+    m_clearColor = color;
+    m_commands.clear();
+}
+
+void SdlCanvas::run(const Command& c)
+{
+    if (!c.texture) {
+        SDL_SetRenderDrawBlendMode(m_renderer, c.blend);
+        SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(m_renderer, &c.dst);
+        return;
+    }
+    SDL_SetTextureAlphaMod(c.texture, c.a);
+    SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
+    SDL_SetTextureBlendMode(c.texture, c.blend);
+    if (c.turned) {
+        SDL_RenderCopyExF(m_renderer, c.texture, nullptr, &c.dst, c.angle, &c.centre, c.flip);
+    } else {
+        SDL_RenderCopyF(m_renderer, c.texture, nullptr, &c.dst);
+    }
+}
+
+void SdlCanvas::finishFrame()
+{
+    if (!m_collecting) return;
+    m_collecting = false;
+    size_t common = 0;
+    while (common < m_commands.size() && common < m_lastCommands.size() && m_commands[common] == m_lastCommands[common]) {
+        ++common;
+    }
+    if (common == m_steadyPrefix) {
+        m_steadyFrames = std::min(m_steadyFrames + 1, kSteadyFramesForBackdrop);
+    } else {
+        m_steadyPrefix = common;
+        m_steadyFrames = 1;
+    }
+    if (m_backdropCopies > common) forgetBackdrop();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    if (m_steadyFrames >= kSteadyFramesForBackdrop && common >= kFewestBackdropCopies && common != m_backdropCopies) {
+        forgetBackdrop();
+        m_backdrop = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (m_backdrop && SDL_SetRenderTarget(m_renderer, m_backdrop) == 0) {
+            SDL_SetRenderDrawColor(m_renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
+            SDL_RenderClear(m_renderer);
+            applyClip();
+            for (size_t i = 0; i < common; ++i) run(m_commands[i]);
+            SDL_SetRenderTarget(m_renderer, nullptr);
+            applyClip();
+            m_backdropCopies = common;
+        } else {
+            forgetBackdrop();
+        }
+    }
+    size_t first = 0;
+    if (m_backdrop) {
+        SDL_SetTextureBlendMode(m_backdrop, SDL_BLENDMODE_NONE);
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        SDL_RenderCopy(m_renderer, m_backdrop, nullptr, nullptr);
+        applyClip();
+        first = m_backdropCopies;
+    } else {
+        SDL_SetRenderDrawColor(m_renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
+        SDL_RenderClear(m_renderer);
+    }
+    for (size_t i = first; i < m_commands.size(); ++i) run(m_commands[i]);
+    m_lastCommands.swap(m_commands);
+    m_commands.clear();
+    if (!m_graveyard.empty()) {
+        for (SDL_Texture* texture : m_graveyard) SDL_DestroyTexture(texture);
+        m_graveyard.clear();
+        m_lastCommands.clear();
+    }
 }
 
 // Splits toView into a centre, a rotation and two scales, which is what SDL draws,
@@ -246,21 +357,25 @@ bool SdlCanvas::place(const Affine& toView, Size size, Placement* out) const
     return true;
 }
 
-void SdlCanvas::copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, const Placement& whole,
+void SdlCanvas::copy(SDL_Texture* texture, const SDL_Rect* /*src*/, const SDL_FRect& dst, const Placement& whole,
                      Uint8 alpha, bool opaque)
 {
-    SDL_SetTextureAlphaMod(texture, alpha);
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureBlendMode(texture, opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    Command c;
+    c.texture = texture;
+    c.dst = dst;
+    c.a = alpha;
+    c.blend = opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     // An unturned, unflipped copy takes SDL's plain path, which is much faster on
     // the software renderer than the turning one.
-    if (std::fmod(whole.angle, 360.0) == 0 && whole.flip == SDL_FLIP_NONE) {
-        SDL_RenderCopyF(m_renderer, texture, src, &dst);
-        return;
+    c.turned = std::fmod(whole.angle, 360.0) != 0 || whole.flip != SDL_FLIP_NONE;
+    if (c.turned) {
+        // Turned about the whole picture's centre, wherever the kept part lies in it.
+        c.angle = whole.angle;
+        c.flip = whole.flip;
+        c.centre = {whole.dst.x + whole.dst.w * 0.5f - dst.x, whole.dst.y + whole.dst.h * 0.5f - dst.y};
     }
-    // Turned about the whole picture's centre, wherever the kept part lies in it.
-    const SDL_FPoint centre{whole.dst.x + whole.dst.w * 0.5f - dst.x, whole.dst.y + whole.dst.h * 0.5f - dst.y};
-    SDL_RenderCopyExF(m_renderer, texture, src, &dst, whole.angle, &centre, whole.flip);
+    if (m_collecting) m_commands.push_back(c);
+    else run(c);
 }
 
 namespace {
@@ -310,7 +425,7 @@ void SdlCanvas::makeSized(Picture& p, const Raster& raster, int w, int h, bool d
     SDL_RenderCopy(m_renderer, raster.texture, nullptr, nullptr);
     SDL_SetTextureScaleMode(raster.texture, m_smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_SetRenderTarget(m_renderer, previous);
-    setFit(m_fit);
+    applyClip();
     p.sized = sized;
     p.sizedW = w;
     p.sizedH = h;
@@ -341,6 +456,15 @@ void SdlCanvas::drawPicture(std::string_view name, const Affine& toView, Size si
         if (m_assets.exists(dense)) p.dense = load(m_assets.pathOf(dense), true);
     }
     const bool useDense = enlarged > kDenseFromScale && (p.dense.texture || p.dense.empty);
+    if (useDense && p.base.texture && p.base.texture != m_placeholder) {
+        // Not drawn while the dense raster is; decoded again if it is needed again.
+        destroyTexture(p.base.texture);
+        p.base.texture = nullptr;
+        p.baseUnloaded = true;
+    } else if (!useDense && p.baseUnloaded) {
+        p.baseUnloaded = false;
+        p.base = load(m_assets.pathOf(name), true);
+    }
     const Raster& raster = useDense ? p.dense : p.base;
     if (raster.empty || !raster.texture) return;
     const Uint8 alpha = toByte(opacity);
@@ -406,7 +530,7 @@ SDL_Texture* SdlCanvas::textTexture(const Label& label, int pixelSize, int* widt
         if (m_texts.size() >= kTextCacheSize) {
             auto oldest = std::min_element(m_texts.begin(), m_texts.end(),
                                            [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
-            SDL_DestroyTexture(oldest->second.texture);
+            destroyTexture(oldest->second.texture);
             m_texts.erase(oldest);
         }
         it = m_texts.emplace(std::move(key), text).first;
@@ -442,26 +566,36 @@ void SdlCanvas::drawParticles(const ParticleSystem& system, const Affine& parent
     const float scale = std::hypot(parentToView.a, parentToView.b) * std::min(m_fit.scaleX, m_fit.scaleY);
     const SDL_BlendMode blend =
         simulation->description().blend == ParticleBlend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    SDL_SetTextureBlendMode(m_dot, blend);
     for (const Particle& p : simulation->particles()) {
         const Vec2 at = m_fit.toPixels(parentToView.apply({p.x, p.y}));
         const float size = std::max(0.0f, p.size) * scale;
         if (size <= 0) continue;
         const SDL_FRect dst{at.x - size * 0.5f, at.y - size * 0.5f, size, size};
         // The dot is round: its spin would not show, so it is not turned.
-        SDL_SetTextureAlphaMod(m_dot, toByte(p.a * opacity));
-        SDL_SetTextureColorMod(m_dot, toByte(p.r), toByte(p.g), toByte(p.b));
-        SDL_RenderCopyF(m_renderer, m_dot, nullptr, &dst);
+        Command c;
+        c.texture = m_dot;
+        c.dst = dst;
+        c.r = toByte(p.r);
+        c.g = toByte(p.g);
+        c.b = toByte(p.b);
+        c.a = toByte(p.a * opacity);
+        c.blend = blend;
+        if (m_collecting) m_commands.push_back(c);
+        else run(c);
     }
 }
 
 void SdlCanvas::fillView(Color color)
 {
     if (color.a == 0) return;
-    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
-    const SDL_FRect frame{m_fit.left, m_fit.top, m_fit.width(), m_fit.height()};
-    SDL_RenderFillRectF(m_renderer, &frame);
+    Command c;
+    c.dst = {m_fit.left, m_fit.top, m_fit.width(), m_fit.height()};
+    c.r = color.r;
+    c.g = color.g;
+    c.b = color.b;
+    c.a = color.a;
+    if (m_collecting) m_commands.push_back(c);
+    else run(c);
 }
 
 } // namespace eng

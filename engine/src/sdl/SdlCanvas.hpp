@@ -7,6 +7,11 @@
 // pack's dense raster when there is one. Fully transparent borders of large pictures
 // are dropped at load. A picture drawn unturned at the same size frame after frame is
 // drawn from a copy made at that size, so it is not rescaled every frame.
+//
+// A frame's copies are collected from clear() on and carried out by finishFrame().
+// When the first copies of a frame are the same as those of the frames before it,
+// frame after frame, they are composed once into a backdrop of the whole output,
+// and later frames start from that backdrop instead of drawing them again.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -15,6 +20,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "PictureDecoder.hpp"
 #include "WindowFit.hpp"
@@ -35,6 +41,8 @@ public:
     // Where the frame goes; by default the view fills the output one to one.
     void setFit(const WindowFit& fit);
     const WindowFit& fit() const { return m_fit; }
+    // Sets the renderer's clip to the frame again, after someone else changed it.
+    void applyClip();
 
     // Where decoded files come from, if not decoded on the spot (not owned).
     void setDecoder(PictureDecoder* decoder) { m_decoder = decoder; }
@@ -49,6 +57,11 @@ public:
     size_t pictureCount() const { return m_pictures.size(); }
     // Bytes of pixels held by pictures and their sized copies (4 per pixel).
     std::uint64_t pictureBytes() const;
+
+    // Carries out the frame's drawing; call it after drawFrame() and before presenting.
+    void finishFrame();
+    // How many of the frame's first copies the backdrop holds (0: none); tests.
+    size_t backdropCopies() const { return m_backdropCopies; }
 
     void clear(Color color) override;
     void drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity) override;
@@ -72,6 +85,7 @@ private:
         Raster base;
         Raster dense;
         bool denseTried = false;
+        bool baseUnloaded = false; // let go while the dense raster is drawn
         SDL_Texture* sized = nullptr;
         int sizedW = 0, sizedH = 0;
         bool sizedFromDense = false;
@@ -85,6 +99,18 @@ private:
         int width = 0;
         int height = 0;
         std::uint64_t lastUse = 0;
+    };
+    // One thing to draw: a texture copy, or (texture null) a filled rectangle.
+    struct Command {
+        SDL_Texture* texture = nullptr;
+        SDL_FRect dst{};
+        double angle = 0;
+        SDL_FPoint centre{};
+        bool turned = false;
+        SDL_RendererFlip flip = SDL_FLIP_NONE;
+        Uint8 r = 255, g = 255, b = 255, a = 255;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        bool operator==(const Command& o) const;
     };
     struct Placement {
         SDL_FRect dst;    // the whole picture, pixels, y down
@@ -103,6 +129,9 @@ private:
     void copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, const Placement& whole, Uint8 alpha,
               bool opaque);
     void drawRaster(const Raster& raster, const Placement& placement, Uint8 alpha);
+    void run(const Command& command);
+    void destroyTexture(SDL_Texture* texture);
+    void forgetBackdrop();
 
     SDL_Renderer* m_renderer;
     AssetLibrary& m_assets;
@@ -115,6 +144,17 @@ private:
     std::uint64_t m_useCounter = 0;
     SDL_Texture* m_placeholder = nullptr;
     SDL_Texture* m_dot = nullptr;
+
+    // The frame being collected, the one before it, and the backdrop.
+    bool m_collecting = false;
+    Color m_clearColor = Color::black();
+    std::vector<Command> m_commands;
+    std::vector<Command> m_lastCommands;
+    std::vector<SDL_Texture*> m_graveyard; // destroyed once the frame is drawn
+    SDL_Texture* m_backdrop = nullptr;
+    size_t m_backdropCopies = 0;
+    size_t m_steadyPrefix = 0;
+    int m_steadyFrames = 0;
 };
 
 } // namespace eng

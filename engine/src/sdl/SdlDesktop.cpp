@@ -131,6 +131,7 @@ bool saveScreenshot(Engine& engine, const std::string& path)
         {
             SdlCanvas canvas(renderer, engine.assets(), true);
             drawFrame(engine.director(), canvas);
+            canvas.finishFrame();
             SDL_RenderPresent(renderer);
         }
         saved = IMG_SavePNG(surface, path.c_str()) == 0;
