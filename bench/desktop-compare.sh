@@ -4,12 +4,17 @@
 # side in one run: at 1024x768, 1920x1080 and 3840x2160, on both renderers, each on a
 # virtual screen of that size. Prints a Markdown table: median drawn frame, CPU time
 # for 10 s, peak memory and time to the first frame, each the median of REPEAT runs.
-#   bench/desktop-compare.sh            (REPEAT=3 SCENE=Phase_4 FRAMES=600 by default)
+# Then the time to the first frame of a plain start (the title screen) against the
+# bare program showing one picture, alternating, the median of STARTS runs each.
+#   bench/desktop-compare.sh     (REPEAT=3 SCENE=Phase_4 FRAMES=600 STARTS=11 by default;
+#                                 TABLE=0 skips the table)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 REPEAT=${REPEAT:-3}
 SCENE=${SCENE:-Phase_4}
 FRAMES=${FRAMES:-600}
+STARTS=${STARTS:-11}
+TABLE=${TABLE:-1}
 cmake --build --preset ci --target veltrane veltrane_bare >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -44,14 +49,32 @@ one_size() { # W H RENDERER -> "game frame|cpu|mem|first bare frame|cpu|mem|firs
   printf '| %sx%s | %s | %s / %s | %s / %s | %s / %s | %s / %s |\n' "$w" "$h" "$r" "$gf" "$bf" "$gc" "$bc" "$gm" "$bm" "$g1" "$b1"
 }
 
-echo "$SCENE, $FRAMES frames, median of $REPEAT runs; each cell: game / bare SDL2"
-echo
-echo "| window | renderer | drawn frame (ms) | CPU (s) | peak memory (MiB) | first frame (ms) |"
-echo "|---|---|---|---|---|---|"
-for size in 1024x768 1920x1080 3840x2160; do
-  w=${size%x*}; h=${size#*x}
-  for r in software accelerated; do
-    xvfb-run -a -s "-screen 0 ${w}x${h}x24" bash -c "$(declare -f one_size median field); work=$work REPEAT=$REPEAT \
-      FRAMES=$FRAMES SCENE=$SCENE one_size $w $h $r"
+if [ "$TABLE" != 0 ]; then
+  echo "$SCENE, $FRAMES frames, median of $REPEAT runs; each cell: game / bare SDL2"
+  echo
+  echo "| window | renderer | drawn frame (ms) | CPU (s) | peak memory (MiB) | first frame (ms) |"
+  echo "|---|---|---|---|---|---|"
+  for size in 1024x768 1920x1080 3840x2160; do
+    w=${size%x*}; h=${size#*x}
+    for r in software accelerated; do
+      xvfb-run -a -s "-screen 0 ${w}x${h}x24" bash -c "$(declare -f one_size median field); work=$work REPEAT=$REPEAT \
+        FRAMES=$FRAMES SCENE=$SCENE one_size $w $h $r"
+    done
   done
-done
+  echo
+fi
+
+starts() { # alternating plain starts at 1024x768, renderer chosen by the game
+  local i
+  for ((i = 0; i < STARTS; i++)); do
+    build/veltrane_bare --picture main_screen_Bg.png --assets build/assets --frames 3 \
+      | sed -n 's/.*first frame \([0-9.]*\).*/\1/p' >> "$work/first-bare"
+    rm -f "$work/s.txt"
+    build/veltrane --measure --frames 3 --settings "$work/s.txt" 2>&1 \
+      | sed -n 's/.*first frame shown \([0-9.]*\).*/\1/p' >> "$work/first-game"
+  done
+}
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$(declare -f starts); work=$work STARTS=$STARTS starts"
+echo "First frame of a plain start at 1024x768, median of $STARTS: game (title screen)" \
+  "$(median < "$work/first-game") ms, bare SDL2 (one picture) $(median < "$work/first-bare") ms"
+

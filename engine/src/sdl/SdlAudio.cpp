@@ -32,11 +32,8 @@ void SdlAudio::open()
     }
     Mix_AllocateChannels(16);
     m_open = true;
-    // What the game asked for before the device was open, but no effect that is
-    // long over by now.
-    for (const AudioCall& call : pending) {
-        if (call.op != "effect_play" && call.op != "effects_stop") perform(call);
-    }
+    // What the game asked for before the device was open.
+    for (const AudioCall& call : pending) perform(call);
 }
 
 SdlAudio::~SdlAudio()
@@ -78,7 +75,8 @@ Mix_Chunk* SdlAudio::chunk(const std::string& file)
 void SdlAudio::perform(const AudioCall& call)
 {
     if (!m_open) {
-        if (!m_tried) m_pending.push_back(call);
+        // Effects are over before the device opens; the rest is state to carry over.
+        if (!m_tried && call.op != "effect_play" && call.op != "effects_stop") m_pending.push_back(call);
         return;
     }
     if (call.op == "music_play") {
