@@ -5,6 +5,9 @@
 #include <cstring>
 #include <filesystem>
 #include <thread>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/Application.hpp"
 #include "engine/Canvas.hpp"
@@ -53,6 +56,17 @@ bool mayHaveAGpu()
 // Enough to decode a screen's pictures side by side, leaving a core to the game.
 unsigned decoderThreads() { return std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1; }
 
+// Pixels of pictures are large buffers that come and go with scenes, decoded on
+// several threads. glibc would otherwise raise its mmap threshold after the first
+// one is freed and keep later ones in per-thread heaps that it seldom gives back
+// (measured: 73 MiB peak over the five cases instead of 46).
+void returnLargeBuffersToTheSystem()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
+
 // A picture is decoded between frames only with this much time to spare.
 constexpr int kPreloadWhenMsLeft = 8;
 
@@ -64,7 +78,7 @@ double millisecondsSince(std::chrono::steady_clock::time_point start)
 } // namespace
 
 DesktopSession::DesktopSession(Application& app, const DesktopOptions& options)
-    : m_app(app), m_options(options), m_decoder(decoderThreads())
+    : m_app(app), m_options(options), m_decoder((returnLargeBuffersToTheSystem(), decoderThreads()))
 {
     m_soundFiles = std::make_unique<AssetLibrary>(options.assetDirectory);
     m_audio = std::make_unique<SdlAudio>(*m_soundFiles);
@@ -265,10 +279,13 @@ void DesktopSession::handle(const SDL_Event& e)
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST: toBackground(); break;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
             m_minimised = false;
             toForeground();
             refit();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            m_minimised = false;
+            toForeground();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
@@ -325,7 +342,12 @@ void DesktopSession::letGoOfUnusedPictures()
     const Director& director = m_engine->director();
     if (director.sceneChanges() == m_sceneChanges) return;
     m_sceneChanges = director.sceneChanges();
-    m_canvas->retainOnly(picturesInUse(director));
+    const std::set<std::string, std::less<>> names = picturesInUse(director);
+    m_canvas->retainOnly(names);
+    // Decoded for a scene that went before it showed them.
+    std::set<std::string> paths;
+    for (const std::string& name : names) paths.insert(m_engine->assets().pathOf(name));
+    m_decoder.dropUntakenExcept(paths);
     m_redraw = true;
 }
 
@@ -336,7 +358,7 @@ void DesktopSession::draw()
     drawFrame(m_engine->director(), *m_canvas);
     m_canvas->finishFrame();
     SDL_RenderPresent(m_renderer);
-    m_statistics.drawMs.push_back(millisecondsSince(start));
+    if (m_options.measure) m_statistics.drawMs.push_back(millisecondsSince(start));
     ++m_statistics.draws;
     m_redraw = false;
     if (m_statistics.firstFrameMs < 0) {

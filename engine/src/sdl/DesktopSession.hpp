@@ -56,7 +56,7 @@ public:
     struct Statistics {
         long steps = 0;
         long draws = 0;
-        std::vector<double> drawMs; // each drawn frame, drawing and presenting
+        std::vector<double> drawMs; // with --measure: each drawn frame, drawing and presenting
         double firstFrameMs = -1;   // from the process start
     };
     const Statistics& statistics() const { return m_statistics; }

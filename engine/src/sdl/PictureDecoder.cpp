@@ -81,11 +81,13 @@ SDL_Surface* PictureDecoder::take(const std::string& path)
     return surface;
 }
 
-void PictureDecoder::dropUntaken()
+void PictureDecoder::dropUntaken() { dropUntakenExcept({}); }
+
+void PictureDecoder::dropUntakenExcept(const std::set<std::string>& keep)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (auto it = m_results.begin(); it != m_results.end();) {
-        if (!it->second.done) {
+        if (!it->second.done || keep.count(it->first)) {
             ++it;
             continue;
         }

@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +35,8 @@ public:
     SDL_Surface* take(const std::string& path);
     // Frees every decoded file that nobody took.
     void dropUntaken();
+    // Frees the decoded files that nobody took, but those named in `keep`.
+    void dropUntakenExcept(const std::set<std::string>& keep);
 
 private:
     struct Result {
