@@ -14,7 +14,7 @@ TEST(DesktopAudio, MusicAskedForBeforeTheDeviceOpensPlaysOnceItIs)
     // SDL's silent driver: a device that always opens.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     eng::AssetLibrary assets(VELTRANE_TEST_ASSETS);
-    eng::SdlAudio audio(assets);
+    eng::SdlAudio audio(assets, false);
     audio.perform({.op = "music_play", .file = "mysterious_bg_1.mp3", .loop = true});
     audio.perform({.op = "music_volume", .volume = 0.5f});
     audio.perform({.op = "effect_play", .file = "Button.mp3"});

@@ -81,7 +81,7 @@ DesktopSession::DesktopSession(Application& app, const DesktopOptions& options)
     : m_app(app), m_options(options), m_decoder((returnLargeBuffersToTheSystem(), decoderThreads()))
 {
     m_soundFiles = std::make_unique<AssetLibrary>(options.assetDirectory);
-    m_audio = std::make_unique<SdlAudio>(*m_soundFiles);
+    m_audio = std::make_unique<SdlAudio>(*m_soundFiles, false);
     EngineConfig config;
     config.visibleSize = {static_cast<float>(options.width), static_cast<float>(options.height)};
     config.assetDirectory = options.assetDirectory;

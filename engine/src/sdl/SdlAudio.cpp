@@ -12,7 +12,10 @@ int mixerVolume(float unit) { return static_cast<int>(std::lround(std::clamp(uni
 
 } // namespace
 
-SdlAudio::SdlAudio(AssetLibrary& assets) : m_assets(assets) {}
+SdlAudio::SdlAudio(AssetLibrary& assets, bool openNow) : m_assets(assets)
+{
+    if (openNow) open();
+}
 
 void SdlAudio::open()
 {

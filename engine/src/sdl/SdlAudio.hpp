@@ -1,9 +1,9 @@
 #pragma once
 // Sound through SDL_mixer: one music channel and effects on the mixer's channels.
 // Without an audio device the game runs silent. Every sound file is decoded once.
-// The device opens only when open() is called (after the first frame is shown, as
-// opening it can take a tenth of a second); what the game asked for until then is
-// played from there on.
+// The device opens at once, or (openNow false) only when open() is called: the
+// desktop opens it after the first frame is shown, as opening can take a tenth of a
+// second. What the game asked for until then is played from there on.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -18,7 +18,7 @@ namespace eng {
 
 class SdlAudio final : public AudioBackend {
 public:
-    explicit SdlAudio(AssetLibrary& assets);
+    explicit SdlAudio(AssetLibrary& assets, bool openNow = true);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
