@@ -1,5 +1,6 @@
 #include "app/AppDelegate.hpp"
 
+#include "app/BackKey.hpp"
 #include "app/Globals.hpp"
 #include "app/Screens.hpp"
 #include "engine/Engine.hpp"
@@ -52,6 +53,8 @@ void AppDelegate::willEnterForeground()
     eng::engine().director().startFrameLoop();
     eng::engine().audio().resumeMusic();
 }
+
+void AppDelegate::didRequestBack() { goBack(); }
 
 std::unique_ptr<eng::Scene> AppDelegate::makeScene(std::string_view className) { return makeScreen(className); }
 

@@ -9,6 +9,7 @@ public:
     bool didFinishLaunching() override;
     void didEnterBackground() override;
     void willEnterForeground() override;
+    void didRequestBack() override;
     std::unique_ptr<eng::Scene> makeScene(std::string_view className) override;
     bool hasScene(std::string_view className) const override;
     void reportGlobals(eng::JsonWriter& out) const override;

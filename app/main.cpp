@@ -30,8 +30,13 @@ void printHelp()
         "\n"
         "Usage:\n"
         "  veltrane [--window WxH] [--fullscreen] [--no-vsync] [--settings FILE] [--assets DIR]\n"
-        "                                play in a window (F11 or Alt+Enter toggles fullscreen)\n"
-        "  veltrane --measure [--frames N]  also print the start-up time, frames and peak memory\n"
+        "           [--stretch] [--renderer software|accelerated]\n"
+        "                                play in a window (F11 or Alt+Enter toggles fullscreen,\n"
+        "                                Escape goes back); --stretch fills the window instead of\n"
+        "                                keeping the art's 4:3 shape\n"
+        "  veltrane --measure [--frames N] [--scene NAME]\n"
+        "                                also print the start-up time, frame cost, CPU time and\n"
+        "                                peak memory (--scene starts at that screen)\n"
         "  veltrane --headless --script FILE [options]\n"
         "                                play a script and print what happens, one JSON object a line\n"
         "Options of the runner:\n"
@@ -68,6 +73,10 @@ std::optional<eng::DesktopOptions> parseDesktopOptions(const std::vector<std::st
             options.measure = true;
             continue;
         }
+        if (arg == "--stretch") {
+            options.stretch = true;
+            continue;
+        }
         if (i + 1 >= args.size()) {
             *error = "unknown option " + arg;
             return std::nullopt;
@@ -87,6 +96,17 @@ std::optional<eng::DesktopOptions> parseDesktopOptions(const std::vector<std::st
             options.settingsPath = value;
         } else if (arg == "--assets") {
             options.assetDirectory = value;
+        } else if (arg == "--renderer") {
+            if (value == "software") {
+                options.renderer = eng::RendererChoice::Software;
+            } else if (value == "accelerated") {
+                options.renderer = eng::RendererChoice::Accelerated;
+            } else {
+                *error = "--renderer takes software or accelerated";
+                return std::nullopt;
+            }
+        } else if (arg == "--scene") {
+            options.scene = value;
         } else if (arg == "--frames") {
             options.frameLimit = std::strtol(value.c_str(), nullptr, 10);
         } else {

@@ -1,4 +1,5 @@
-// The generated asset pack against assets/manifest.tsv: exactly the listed files,
+// The generated asset pack against assets/manifest.tsv: exactly the listed files (and
+// each picture again at twice its size in 2x/),
 // and each one in the form the engine's loaders take (8-bit RGB or RGBA PNG of the
 // listed size, MPEG-1 Layer III frames, the particle description format, TrueType).
 // The manifest is read here independently of the generator on purpose.
@@ -250,8 +251,10 @@ TEST(AssetPack, ManifestLinesAreWellFormedAndNamesUnique) {
 TEST(AssetPack, PackHoldsExactlyTheListedFiles) {
     std::set<std::string> listed, present;
     for (const Listed& entry : manifest().entries) listed.insert(entry.name);
-    for (const fs::directory_entry& file : fs::directory_iterator(kPack)) {
-        std::string name = file.path().filename().string();
+    for (const Listed& entry : listedOfKind("picture")) listed.insert("2x/" + entry.name);
+    for (const fs::directory_entry& file : fs::recursive_directory_iterator(kPack)) {
+        std::string name = fs::relative(file.path(), kPack).string();
+        if (name == "2x" && file.is_directory()) continue;
         present.insert(file.is_regular_file() ? name : name + " (not a regular file)");
     }
     std::vector<std::string> missing, extra;
@@ -269,6 +272,9 @@ TEST(AssetPack, PicturesArePngsOfTheListedSize) {
     for (const Listed& picture : pictures) {
         EXPECT_EQ(pngProblem(readBytes(kPack / picture.name), picture.width, picture.height), "")
             << picture.name << ", listed as " << picture.width << "x" << picture.height;
+        // The dense raster: the same picture at twice the size.
+        EXPECT_EQ(pngProblem(readBytes(kPack / "2x" / picture.name), picture.width * 2, picture.height * 2), "")
+            << "2x/" << picture.name;
     }
 }
 

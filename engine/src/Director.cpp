@@ -24,6 +24,7 @@ void Director::runWithScene(std::unique_ptr<Scene> scene)
     if (!scene) return;
     if (m_observer) m_observer->onScene("run", scene->className());
     if (m_stack.empty()) {
+        ++m_sceneChanges;
         m_stack.push_back(std::move(scene));
     } else {
         request(Pending::Kind::Replace, std::move(scene), 0, nullptr);
@@ -46,6 +47,7 @@ void Director::request(Pending::Kind kind, std::unique_ptr<Scene> scene, Ticks f
         return;
     }
     if (op && m_observer) m_observer->onScene(op, scene->className());
+    ++m_sceneChanges;
     // The latest request wins; an earlier pending scene is dropped unseen.
     m_pending.kind = kind;
     m_pending.scene = std::move(scene);
@@ -64,6 +66,7 @@ void Director::applyPendingChange()
     if (!m_pending.scene) return;
     Pending pending = std::move(m_pending);
     m_pending = Pending{};
+    ++m_sceneChanges;
     finishFade();
     switch (pending.kind) {
     case Pending::Kind::Replace:
@@ -88,6 +91,7 @@ void Director::applyPendingChange()
 
 void Director::finishFade()
 {
+    if (m_fadingOut) ++m_sceneChanges;
     m_fadingOut.reset();
     m_fadeLength = 0;
     m_fadeElapsed = 0;

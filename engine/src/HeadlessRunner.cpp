@@ -252,6 +252,11 @@ void HeadlessSession::frames(long count)
 
 void HeadlessSession::background() { m_app.didEnterBackground(); }
 void HeadlessSession::foreground() { m_app.willEnterForeground(); }
+void HeadlessSession::back()
+{
+    m_app.didRequestBack();
+    m_engine->director().applyPendingChange();
+}
 void HeadlessSession::dump() { eng::dump(*m_printer, *m_engine); }
 void HeadlessSession::state() { eng::state(*m_printer, *m_engine, m_app); }
 

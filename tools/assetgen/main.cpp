@@ -1,5 +1,6 @@
 // veltrane_assetgen: makes the asset pack that assets/manifest.tsv lists, from the
-// sources in assets/: SVG pictures rasterised by rsvg-convert, sounds synthesised
+// sources in assets/: SVG pictures rasterised by rsvg-convert (each also at twice
+// its size into the pack's 2x/ folder), sounds synthesised
 // here and encoded by lame, particle descriptions, font and licence copied.
 // Every line and every source is checked, and both tools found, before anything
 // is written; any problem is one message on standard error and exit status 1.
@@ -33,6 +34,10 @@ using assetgen::Kind;
 namespace {
 
 constexpr std::string_view kParticlesHeader = "veltrane-particles 1\n";
+// Every picture also comes at this many times its listed size into this folder of
+// the pack, for screens that show it enlarged.
+constexpr int kDenseFactor = 2;
+constexpr const char* kDenseFolder = "2x";
 
 struct Options {
     fs::path manifest, art, particles, font, licence, out, work;
@@ -285,7 +290,7 @@ int main(int argc, char** argv) {
 
     // Then write.
     std::error_code ec;
-    for (const fs::path& dir : {options.out, options.work}) {
+    for (const fs::path& dir : {options.out, options.out / kDenseFolder, options.work}) {
         fs::create_directories(dir, ec);
         if (ec) return fail("cannot create " + dir.string() + ": " + ec.message());
     }
@@ -302,10 +307,13 @@ int main(int argc, char** argv) {
                 svg = options.work / (fs::path(entry.name).stem().string() + ".svg");
                 if (!writeFile(svg, source.text)) return fail("cannot write " + svg.string());
             }
-            pictureJobs.push_back({{tools.rsvg, "--width", std::to_string(entry.width), "--height",
-                                    std::to_string(entry.height), "--format", "png", "--output", target.string(),
-                                    svg.string()},
-                                   entry.name});
+            for (int factor : {1, kDenseFactor}) {
+                const fs::path output = factor == 1 ? target : options.out / kDenseFolder / entry.name;
+                pictureJobs.push_back({{tools.rsvg, "--width", std::to_string(entry.width * factor), "--height",
+                                        std::to_string(entry.height * factor), "--format", "png", "--output",
+                                        output.string(), svg.string()},
+                                       entry.name});
+            }
         } else if (entry.kind == Kind::Sound || entry.kind == Kind::Music) {
             sounds.push_back(&entry);
         } else if (!writeFile(target, copies.at(entry.name))) {
@@ -339,6 +347,11 @@ int main(int argc, char** argv) {
         if (entry.kind == Kind::Picture) {
             if (std::string problem = pngSizeProblem(options.out / entry.name, entry.width, entry.height); !problem.empty()) {
                 return fail(entry.name + ": " + problem);
+            }
+            const fs::path dense = options.out / kDenseFolder / entry.name;
+            if (std::string problem = pngSizeProblem(dense, entry.width * kDenseFactor, entry.height * kDenseFactor);
+                !problem.empty()) {
+                return fail(dense.string() + ": " + problem);
             }
         }
         ++counts[entry.kind];

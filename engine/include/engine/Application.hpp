@@ -1,5 +1,5 @@
 #pragma once
-// What a game gives the engine: the three moments the engine calls it at, and two
+// What a game gives the engine: the moments the engine calls it at, and two
 // hooks for tools (naming a scene to start at, and reporting its global state).
 #include <memory>
 #include <string_view>
@@ -18,6 +18,9 @@ public:
     // The game goes to the background and comes back.
     virtual void didEnterBackground() = 0;
     virtual void willEnterForeground() = 0;
+    // The player asked to go back (a back button, the Escape key). By default nothing
+    // happens; a game routes it to its running screen.
+    virtual void didRequestBack() {}
     // A new scene of a screen class, or null when there is no such class.
     virtual std::unique_ptr<Scene> makeScene(std::string_view /*className*/) { return nullptr; }
     // Whether makeScene() knows the class, without building anything.

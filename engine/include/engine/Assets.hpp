@@ -59,6 +59,12 @@ private:
     std::function<void(std::string_view)> m_pictureObserver;
 };
 
+// The pack may hold each picture a second time at twice its size, in this folder of
+// the pack, for screens that draw it enlarged. The game only ever sees the first
+// picture's size.
+inline constexpr std::string_view kDenseRasterFolder = "2x";
+inline constexpr float kDenseRasterFactor = 2.0f;
+
 // Reads the size from a PNG file's header; nullopt when it is not a readable PNG.
 std::optional<Size> readPngSize(const std::string& path);
 // Whether a file starts as an MP3 does (an ID3 tag or an MPEG frame sync).

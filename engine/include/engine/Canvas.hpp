@@ -2,6 +2,8 @@
 // Drawing, behind one narrow interface: the engine walks the scenes and tells a
 // canvas what to draw; a backend (SDL here, a browser canvas later) does the drawing.
 // Coordinates given to a canvas are view units, y up, origin bottom left.
+#include <set>
+#include <string>
 #include <string_view>
 
 #include "engine/Types.hpp"
@@ -28,5 +30,9 @@ public:
 
 // Draws the running scene (and, during a fade, the scene fading out) in drawing order.
 void drawFrame(const Director& director, Canvas& canvas);
+
+// Every picture that a live scene (running, stacked under it, fading out or about to
+// run) holds, shown or not: what a canvas must keep decoded.
+std::set<std::string, std::less<>> picturesInUse(const Director& director);
 
 } // namespace eng

@@ -50,6 +50,10 @@ public:
     void end();
     bool hasEnded() const { return m_ended; }
     bool hasPendingChange() const { return m_pending.scene != nullptr; }
+    Scene* pendingScene() const { return m_pending.scene.get(); }
+    // Counts every change of the set of live scenes (a scene run, replaced, stacked,
+    // or gone at the end of a fade), so that a backend can tell when to let go.
+    std::uint64_t sceneChanges() const { return m_sceneChanges; }
     // Applies the pending change, if any. The engine calls it after every handler.
     void applyPendingChange();
 
@@ -122,6 +126,7 @@ private:
     bool m_paused = false;
     bool m_ended = false;
     std::uint64_t m_frame = 0;
+    std::uint64_t m_sceneChanges = 0;
     Ticks m_time = 0;
     std::vector<Node*> m_visitList;
 };

@@ -63,6 +63,8 @@ public:
     void frames(long count);
     void background();
     void foreground();
+    // The back key, as a desktop's Escape delivers it.
+    void back();
     void dump();
     void state();
     void screenshot(const std::string& path);

@@ -32,8 +32,17 @@ void fadeOutMusic()
 
 } // namespace
 
-SdlAudio::SdlAudio(AssetLibrary& assets) : m_assets(assets)
+SdlAudio::SdlAudio(AssetLibrary& assets, bool openNow) : m_assets(assets)
 {
+    if (openNow) open();
+}
+
+void SdlAudio::open()
+{
+    if (m_tried) return;
+    m_tried = true;
+    std::vector<AudioCall> pending = std::move(m_pending);
+    m_pending.clear();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         diag("audio", "no audio device (%s); the game runs silent", SDL_GetError());
         return;
@@ -46,6 +55,8 @@ SdlAudio::SdlAudio(AssetLibrary& assets) : m_assets(assets)
     }
     Mix_AllocateChannels(16);
     m_open = true;
+    // What the game asked for before the device was open.
+    for (const AudioCall& call : pending) perform(call);
 }
 
 SdlAudio::~SdlAudio()
@@ -86,7 +97,11 @@ Mix_Chunk* SdlAudio::chunk(const std::string& file)
 
 void SdlAudio::perform(const AudioCall& call)
 {
-    if (!m_open) return;
+    if (!m_open) {
+        // Effects are over before the device opens; the rest is state to carry over.
+        if (!m_tried && call.op != "effect_play" && call.op != "effects_stop") m_pending.push_back(call);
+        return;
+    }
     if (call.op == "music_play") {
         Mix_Music* m = music(call.file);
         if (!m) return;

@@ -1,11 +1,15 @@
 #pragma once
 // Sound through SDL_mixer: one music channel and effects on the mixer's channels.
 // Without an audio device the game runs silent. Every sound file is decoded once.
+// The device opens at once, or (openNow false) only when open() is called: the
+// desktop opens it after the first frame is shown, as opening can take a tenth of a
+// second. What the game asked for until then is played from there on.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/Assets.hpp"
 #include "engine/Audio.hpp"
@@ -14,11 +18,12 @@ namespace eng {
 
 class SdlAudio final : public AudioBackend {
 public:
-    explicit SdlAudio(AssetLibrary& assets);
+    explicit SdlAudio(AssetLibrary& assets, bool openNow = true);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
+    void open();
     bool isOpen() const { return m_open; }
     void perform(const AudioCall& call) override;
 
@@ -28,6 +33,8 @@ private:
 
     AssetLibrary& m_assets;
     bool m_open = false;
+    bool m_tried = false;
+    std::vector<AudioCall> m_pending;
     float m_effectsVolume = 1.0f;
     std::map<std::string, Mix_Music*> m_music;
     std::map<std::string, Mix_Chunk*> m_chunks;

@@ -15,6 +15,21 @@ namespace {
 constexpr float kRadiansToDegrees = 180.0f / 3.14159265358979323846f;
 // Rendered texts kept before the least recently used are let go.
 constexpr size_t kTextCacheSize = 256;
+// Past this enlargement of the pack's raster, its dense raster is drawn instead.
+constexpr float kDenseFromScale = 1.25f;
+// Draws in a row at one size before a copy at that size is made.
+constexpr int kSteadyDrawsForCopy = 3;
+// Pictures at least this large (in pixels) lose their fully transparent borders,
+// when that saves at least a fifth of them.
+constexpr int kTrimFromPixels = 256 * 256;
+constexpr double kTrimWhenKeeping = 0.8;
+// Frames in a row with the same first copies before they make a backdrop, and the
+// fewest copies worth one.
+constexpr int kSteadyFramesForBackdrop = 3;
+constexpr size_t kFewestBackdropCopies = 2;
+constexpr int kAlphaByte = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 3 : 0;
+// Text is rendered at the drawn scale rounded to eighths: sharp, and few sizes.
+constexpr float kTextScaleSteps = 8;
 
 // Magenta and black squares: a picture that is plainly missing.
 SDL_Texture* makePlaceholder(SDL_Renderer* renderer)
@@ -56,99 +71,432 @@ SDL_Texture* makeDot(SDL_Renderer* renderer)
 
 std::uint8_t toByte(float unit) { return static_cast<std::uint8_t>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255)); }
 
+// The smallest rectangle holding every pixel that is not fully transparent; empty
+// (w == 0) when there is none. `surface` is ARGB8888: alpha is the fourth byte in
+// memory on a little-endian machine, the first on a big-endian one.
+SDL_Rect visibleBounds(const SDL_Surface* surface)
+{
+    int x0 = surface->w, y0 = surface->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < surface->w; ++x) {
+            if (row[x * 4 + kAlphaByte] == 0) continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    }
+    if (x1 < 0) return {0, 0, 0, 0};
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 } // namespace
 
-SdlCanvas::SdlCanvas(SDL_Renderer* renderer, AssetLibrary& assets)
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, AssetLibrary& assets, bool smooth)
     : m_renderer(renderer), m_assets(assets), m_placeholder(makePlaceholder(renderer)), m_dot(makeDot(renderer))
 {
+    SDL_RendererInfo info{};
+    const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    m_smooth = smooth || !software;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    const Size out{static_cast<float>(std::max(1, w)), static_cast<float>(std::max(1, h))};
+    m_fit = WindowFit::of(out, out, true);
 }
 
 SdlCanvas::~SdlCanvas()
 {
-    for (auto& [name, texture] : m_textures) {
-        if (texture && texture != m_placeholder) SDL_DestroyTexture(texture);
-    }
+    for (auto& [name, picture] : m_pictures) release(picture);
     for (auto& [key, text] : m_texts) SDL_DestroyTexture(text.texture);
     for (auto& [key, font] : m_fonts) {
         if (font) TTF_CloseFont(font);
     }
+    for (SDL_Texture* texture : m_graveyard) SDL_DestroyTexture(texture);
+    if (m_backdrop) SDL_DestroyTexture(m_backdrop);
     if (m_placeholder) SDL_DestroyTexture(m_placeholder);
     if (m_dot) SDL_DestroyTexture(m_dot);
 }
 
-void SdlCanvas::preload(std::string_view picture) { texture(picture); }
-
-SDL_Texture* SdlCanvas::texture(std::string_view picture)
+bool SdlCanvas::Command::operator==(const Command& o) const
 {
-    auto it = m_textures.find(picture);
-    if (it != m_textures.end()) return it->second;
-    SDL_Texture* loaded = nullptr;
-    if (!m_assets.picture(picture).placeholder) {
-        const std::string path = m_assets.pathOf(picture);
-        if (SDL_Surface* surface = IMG_Load(path.c_str())) {
-            loaded = SDL_CreateTextureFromSurface(m_renderer, surface);
-            // A picture without an alpha channel is copied without blending.
-            if (loaded && !SDL_ISPIXELFORMAT_ALPHA(surface->format->format)) m_opaque.insert(loaded);
-            SDL_FreeSurface(surface);
-        }
-        if (!loaded) diag("sdl", "cannot decode picture %s: %s", path.c_str(), IMG_GetError());
-    }
-    if (!loaded) loaded = m_placeholder;
-    m_textures.emplace(std::string(picture), loaded);
-    return loaded;
+    return texture == o.texture && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w && dst.h == o.dst.h &&
+           angle == o.angle && centre.x == o.centre.x && centre.y == o.centre.y && turned == o.turned &&
+           flip == o.flip && r == o.r && g == o.g && b == o.b && a == o.a && blend == o.blend;
 }
 
-float SdlCanvas::viewHeight() const
+void SdlCanvas::destroyTexture(SDL_Texture* texture)
 {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(m_renderer, &w, &h);
-    return static_cast<float>(h);
+    if (!texture) return;
+    // A copy of it may be waiting in this frame, and the last frame's copies may
+    // name it (a new texture could come back at the same address).
+    if (m_collecting) m_graveyard.push_back(texture);
+    else SDL_DestroyTexture(texture);
+    forgetBackdrop();
+    m_lastCommands.clear();
+}
+
+void SdlCanvas::forgetBackdrop()
+{
+    if (m_backdrop) SDL_DestroyTexture(m_backdrop);
+    m_backdrop = nullptr;
+    m_backdropCopies = 0;
+}
+
+void SdlCanvas::setFit(const WindowFit& fit)
+{
+    m_fit = fit;
+    forgetBackdrop();
+    m_lastCommands.clear();
+    applyClip();
+}
+
+void SdlCanvas::applyClip()
+{
+    const WindowFit& fit = m_fit;
+    const SDL_Rect frame{static_cast<int>(fit.left), static_cast<int>(fit.top), static_cast<int>(std::lround(fit.width())),
+                         static_cast<int>(std::lround(fit.height()))};
+    SDL_RenderSetClipRect(m_renderer, &frame);
+}
+
+void SdlCanvas::preload(std::string_view name) { picture(name); }
+
+void SdlCanvas::releaseSized(Picture& p)
+{
+    destroyTexture(p.sized);
+    p.sized = nullptr;
+    p.sizedW = p.sizedH = 0;
+}
+
+void SdlCanvas::release(Picture& p)
+{
+    releaseSized(p);
+    for (Raster* r : {&p.base, &p.dense}) {
+        if (r->texture != m_placeholder) destroyTexture(r->texture);
+        r->texture = nullptr;
+    }
+}
+
+void SdlCanvas::retainOnly(const std::set<std::string, std::less<>>& names)
+{
+    for (auto it = m_pictures.begin(); it != m_pictures.end();) {
+        if (names.count(it->first)) {
+            ++it;
+            continue;
+        }
+        release(it->second);
+        it = m_pictures.erase(it);
+    }
+}
+
+bool SdlCanvas::holdsDense(std::string_view name) const
+{
+    auto it = m_pictures.find(name);
+    return it != m_pictures.end() && it->second.dense.texture != nullptr;
+}
+
+std::uint64_t SdlCanvas::pictureBytes() const
+{
+    std::uint64_t bytes = 0;
+    for (const auto& [name, p] : m_pictures) {
+        for (const Raster* r : {&p.base, &p.dense}) {
+            if (r->texture && r->texture != m_placeholder) bytes += std::uint64_t(r->crop.w) * std::uint64_t(r->crop.h) * 4;
+        }
+        bytes += std::uint64_t(p.sizedW) * std::uint64_t(p.sizedH) * 4;
+    }
+    return bytes;
+}
+
+SdlCanvas::Raster SdlCanvas::load(const std::string& path, bool reportFailure)
+{
+    Raster raster;
+    SDL_Surface* surface = m_decoder ? m_decoder->take(path) : decodePicture(path);
+    if (!surface) {
+        if (reportFailure) diag("sdl", "cannot decode picture %s: %s", path.c_str(), IMG_GetError());
+        return raster;
+    }
+    raster.width = surface->w;
+    raster.height = surface->h;
+    raster.crop = {0, 0, surface->w, surface->h};
+    // A picture without an alpha channel is copied without blending.
+    raster.opaque = !SDL_ISPIXELFORMAT_ALPHA(surface->format->format);
+    SDL_Surface* part = nullptr; // borrows the pixels of the kept rectangle
+    if (!raster.opaque && surface->w * surface->h >= kTrimFromPixels &&
+        surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        const SDL_Rect bounds = visibleBounds(surface);
+        if (bounds.w == 0) {
+            raster.empty = true;
+        } else if (double(bounds.w) * bounds.h <= kTrimWhenKeeping * double(surface->w) * surface->h) {
+            auto* first = static_cast<std::uint8_t*>(surface->pixels) + bounds.y * surface->pitch + bounds.x * 4;
+            part = SDL_CreateRGBSurfaceWithFormatFrom(first, bounds.w, bounds.h, 32, surface->pitch,
+                                                      SDL_PIXELFORMAT_ARGB8888);
+            if (part) raster.crop = bounds;
+        }
+    }
+    if (!raster.empty) {
+        raster.texture = SDL_CreateTextureFromSurface(m_renderer, part ? part : surface);
+        // Smooth scaling costs a GPU nothing; the software renderer keeps the fast
+        // nearest pixel for pictures in motion (steady ones get a smooth sized copy).
+        if (raster.texture && m_smooth) SDL_SetTextureScaleMode(raster.texture, SDL_ScaleModeLinear);
+        if (!raster.texture) diag("sdl", "cannot make a texture of %s: %s", path.c_str(), SDL_GetError());
+    }
+    if (part) SDL_FreeSurface(part);
+    SDL_FreeSurface(surface);
+    return raster;
+}
+
+SdlCanvas::Picture& SdlCanvas::picture(std::string_view name)
+{
+    auto it = m_pictures.find(name);
+    if (it != m_pictures.end()) return it->second;
+    Picture p;
+    if (!m_assets.picture(name).placeholder) p.base = load(m_assets.pathOf(name), true);
+    if (!p.base.texture && !p.base.empty) {
+        // Missing or undecodable: the placeholder, never a dense raster.
+        p.base.texture = m_placeholder;
+        p.base.width = p.base.height = 64;
+        p.base.crop = {0, 0, 64, 64};
+        p.base.opaque = true;
+        p.denseTried = true;
+    }
+    return m_pictures.emplace(std::string(name), p).first->second;
 }
 
 void SdlCanvas::clear(Color color)
 {
-    SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
-    SDL_RenderClear(m_renderer);
+    m_collecting = true;
+    m_clearColor = color;
+    m_commands.clear();
 }
 
-// Splits toView into a centre, a rotation and two scales, which is what SDL draws.
-void SdlCanvas::draw(SDL_Texture* tex, const Affine& toView, Size size, float opacity)
+void SdlCanvas::run(const Command& c)
 {
-    if (!tex) return;
-    const Vec2 centre = toView.apply({size.width * 0.5f, size.height * 0.5f});
-    const float sx = std::hypot(toView.a, toView.b);
-    if (sx == 0) return;
-    const float sy = (toView.a * toView.d - toView.b * toView.c) / sx;
-    if (sy == 0) return;
-    const float angle = std::atan2(toView.b, toView.a) * kRadiansToDegrees;
-    const float w = size.width * sx;
-    const float h = size.height * std::fabs(sy);
-    const SDL_FRect dst{centre.x - w * 0.5f, viewHeight() - centre.y - h * 0.5f, w, h};
-    copy({tex, dst, -angle, sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE, toByte(opacity), 255, 255, 255,
-          SDL_BLENDMODE_BLEND});
-}
-
-void SdlCanvas::copy(const SdlCopy& c)
-{
-    SdlCopy plain = c;
-    if (c.alpha == 255 && c.blend == SDL_BLENDMODE_BLEND && m_opaque.count(c.texture)) plain.blend = SDL_BLENDMODE_NONE;
-    SDL_SetTextureAlphaMod(c.texture, c.alpha);
+    if (!c.texture) {
+        SDL_SetRenderDrawBlendMode(m_renderer, c.blend);
+        SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(m_renderer, &c.dst);
+        return;
+    }
+    SDL_SetTextureAlphaMod(c.texture, c.a);
     SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
-    SDL_SetTextureBlendMode(c.texture, plain.blend);
+    SDL_SetTextureBlendMode(c.texture, c.blend);
+    if (c.turned) {
+        SDL_RenderCopyExF(m_renderer, c.texture, nullptr, &c.dst, c.angle, &c.centre, c.flip);
+    } else {
+        SDL_RenderCopyF(m_renderer, c.texture, nullptr, &c.dst);
+    }
+}
+
+void SdlCanvas::finishFrame()
+{
+    if (!m_collecting) return;
+    m_collecting = false;
+    size_t common = 0;
+    while (common < m_commands.size() && common < m_lastCommands.size() && m_commands[common] == m_lastCommands[common]) {
+        ++common;
+    }
+    if (common == m_steadyPrefix) {
+        m_steadyFrames = std::min(m_steadyFrames + 1, kSteadyFramesForBackdrop);
+    } else {
+        m_steadyPrefix = common;
+        m_steadyFrames = 1;
+    }
+    if (m_backdropCopies > common) forgetBackdrop();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    if (m_steadyFrames >= kSteadyFramesForBackdrop && common >= kFewestBackdropCopies && common != m_backdropCopies) {
+        forgetBackdrop();
+        m_backdrop = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (m_backdrop && SDL_SetRenderTarget(m_renderer, m_backdrop) == 0) {
+            SDL_SetRenderDrawColor(m_renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
+            SDL_RenderClear(m_renderer);
+            applyClip();
+            for (size_t i = 0; i < common; ++i) run(m_commands[i]);
+            SDL_SetRenderTarget(m_renderer, nullptr);
+            applyClip();
+            m_backdropCopies = common;
+        } else {
+            forgetBackdrop();
+        }
+    }
+    size_t first = 0;
+    if (m_backdrop) {
+        SDL_SetTextureBlendMode(m_backdrop, SDL_BLENDMODE_NONE);
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        SDL_RenderCopy(m_renderer, m_backdrop, nullptr, nullptr);
+        applyClip();
+        first = m_backdropCopies;
+    } else {
+        SDL_SetRenderDrawColor(m_renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
+        SDL_RenderClear(m_renderer);
+    }
+    for (size_t i = first; i < m_commands.size(); ++i) run(m_commands[i]);
+    m_lastCommands.swap(m_commands);
+    m_commands.clear();
+    if (!m_graveyard.empty()) {
+        for (SDL_Texture* texture : m_graveyard) SDL_DestroyTexture(texture);
+        m_graveyard.clear();
+        m_lastCommands.clear();
+    }
+}
+
+// Splits toView into a centre, a rotation and two scales, which is what SDL draws,
+// then takes it through the window fit.
+bool SdlCanvas::place(const Affine& toView, Size size, Placement* out) const
+{
+    const float sx = std::hypot(toView.a, toView.b);
+    if (sx == 0) return false;
+    const float sy = (toView.a * toView.d - toView.b * toView.c) / sx;
+    if (sy == 0) return false;
+    const Vec2 centre = m_fit.toPixels(toView.apply({size.width * 0.5f, size.height * 0.5f}));
+    const float w = size.width * sx * m_fit.scaleX;
+    const float h = size.height * std::fabs(sy) * m_fit.scaleY;
+    out->dst = {centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+    out->angle = -std::atan2(toView.b, toView.a) * kRadiansToDegrees;
+    out->flip = sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    return true;
+}
+
+void SdlCanvas::copy(SDL_Texture* texture, const SDL_Rect* /*src*/, const SDL_FRect& dst, const Placement& whole,
+                     Uint8 alpha, bool opaque)
+{
+    Command c;
+    c.texture = texture;
+    c.dst = dst;
+    c.a = alpha;
+    c.blend = opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     // An unturned, unflipped copy takes SDL's plain path, which is much faster on
     // the software renderer than the turning one.
-    const double turn = std::fmod(c.angle, 360.0);
-    if (turn == 0 && c.flip == SDL_FLIP_NONE) {
-        SDL_RenderCopyF(m_renderer, c.texture, nullptr, &c.dst);
-    } else {
-        SDL_RenderCopyExF(m_renderer, c.texture, nullptr, &c.dst, c.angle, nullptr, c.flip);
+    c.turned = std::fmod(whole.angle, 360.0) != 0 || whole.flip != SDL_FLIP_NONE;
+    if (c.turned) {
+        // Turned about the whole picture's centre, wherever the kept part lies in it.
+        c.angle = whole.angle;
+        c.flip = whole.flip;
+        c.centre = {whole.dst.x + whole.dst.w * 0.5f - dst.x, whole.dst.y + whole.dst.h * 0.5f - dst.y};
     }
-    if (m_recorder) m_recorder->push_back(plain);
+    if (m_collecting) m_commands.push_back(c);
+    else run(c);
 }
 
-void SdlCanvas::drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity)
+namespace {
+
+// The part of `whole` (pixels) that the raster's kept rectangle covers.
+SDL_FRect keptPart(const SDL_FRect& whole, int rasterW, int rasterH, const SDL_Rect& crop)
 {
-    draw(texture(picture), toView, size, opacity);
+    const float fx = whole.w / static_cast<float>(rasterW);
+    const float fy = whole.h / static_cast<float>(rasterH);
+    return {whole.x + crop.x * fx, whole.y + crop.y * fy, crop.w * fx, crop.h * fy};
+}
+
+} // namespace
+
+void SdlCanvas::drawRaster(const Raster& raster, const Placement& placement, Uint8 alpha)
+{
+    if (raster.empty || !raster.texture) return;
+    SDL_FRect dst = keptPart(placement.dst, raster.width, raster.height, raster.crop);
+    if (placement.flip == SDL_FLIP_VERTICAL) {
+        // Flipped, the kept part sits mirrored in the whole.
+        dst.y = placement.dst.y + placement.dst.h - (dst.y - placement.dst.y) - dst.h;
+    }
+    copy(raster.texture, nullptr, dst, placement, alpha, raster.opaque);
+}
+
+void SdlCanvas::makeSized(Picture& p, const Raster& raster, int w, int h, bool dense)
+{
+    releaseSized(p);
+    const SDL_FRect part = keptPart({0, 0, float(w), float(h)}, raster.width, raster.height, raster.crop);
+    const int cw = std::max(1, static_cast<int>(std::lround(part.w)));
+    const int ch = std::max(1, static_cast<int>(std::lround(part.h)));
+    // In the pictures' own formats: an opaque copy then copies as plain rows.
+    const Uint32 format = raster.opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    SDL_Texture* sized = SDL_CreateTexture(m_renderer, format, SDL_TEXTUREACCESS_TARGET, cw, ch);
+    if (!sized) return;
+    SDL_Texture* previous = SDL_GetRenderTarget(m_renderer);
+    if (SDL_SetRenderTarget(m_renderer, sized) != 0) {
+        SDL_DestroyTexture(sized);
+        return;
+    }
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
+    SDL_RenderClear(m_renderer);
+    SDL_SetTextureAlphaMod(raster.texture, 255);
+    SDL_SetTextureColorMod(raster.texture, 255, 255, 255);
+    SDL_SetTextureBlendMode(raster.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(raster.texture, SDL_ScaleModeLinear);
+    SDL_RenderCopy(m_renderer, raster.texture, nullptr, nullptr);
+    SDL_SetTextureScaleMode(raster.texture, m_smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetRenderTarget(m_renderer, previous);
+    applyClip();
+    p.sized = sized;
+    p.sizedW = w;
+    p.sizedH = h;
+    p.sizedFromDense = dense;
+}
+
+void SdlCanvas::drawPicture(std::string_view name, const Affine& toView, Size size, float opacity)
+{
+    Placement placement;
+    if (!place(toView, size, &placement)) return;
+    // Wholly outside the frame: nothing to draw, nothing to decode. A turned
+    // picture is judged by the circle it turns in.
+    const bool turned = std::fmod(placement.angle, 360.0) != 0;
+    const float cx = placement.dst.x + placement.dst.w * 0.5f, cy = placement.dst.y + placement.dst.h * 0.5f;
+    const float rx = turned ? std::hypot(placement.dst.w, placement.dst.h) * 0.5f : placement.dst.w * 0.5f;
+    const float ry = turned ? rx : placement.dst.h * 0.5f;
+    if (cx + rx <= m_fit.left || cy + ry <= m_fit.top || cx - rx >= m_fit.left + m_fit.width() ||
+        cy - ry >= m_fit.top + m_fit.height()) {
+        return;
+    }
+    Picture& p = picture(name);
+    const float enlarged = std::max(placement.dst.w / float(std::max(1, p.base.width)),
+                                    placement.dst.h / float(std::max(1, p.base.height)));
+    if (enlarged > kDenseFromScale && !p.denseTried) {
+        p.denseTried = true;
+        // A pack without dense rasters is fine: the first raster is drawn enlarged.
+        const std::string dense = std::string(kDenseRasterFolder) + "/" + std::string(name);
+        if (m_assets.exists(dense)) p.dense = load(m_assets.pathOf(dense), true);
+    }
+    const bool useDense = enlarged > kDenseFromScale && (p.dense.texture || p.dense.empty);
+    if (useDense && p.base.texture && p.base.texture != m_placeholder) {
+        // Not drawn while the dense raster is; decoded again if it is needed again.
+        destroyTexture(p.base.texture);
+        p.base.texture = nullptr;
+        p.baseUnloaded = true;
+    } else if (!useDense && p.baseUnloaded) {
+        p.baseUnloaded = false;
+        p.base = load(m_assets.pathOf(name), true);
+    }
+    const Raster& raster = useDense ? p.dense : p.base;
+    if (raster.empty || !raster.texture) return;
+    const Uint8 alpha = toByte(opacity);
+
+    const bool unturned = std::fmod(placement.angle, 360.0) == 0 && placement.flip == SDL_FLIP_NONE;
+    const int w = static_cast<int>(std::lround(placement.dst.w));
+    const int h = static_cast<int>(std::lround(placement.dst.h));
+    if (!unturned || raster.texture == m_placeholder || (w == raster.width && h == raster.height) || w <= 0 || h <= 0) {
+        drawRaster(raster, placement, alpha);
+        return;
+    }
+    if (w == p.lastW && h == p.lastH && useDense == p.lastDense) {
+        p.steadyDraws = std::min(p.steadyDraws + 1, kSteadyDrawsForCopy);
+    } else {
+        p.lastW = w;
+        p.lastH = h;
+        p.lastDense = useDense;
+        p.steadyDraws = 1;
+    }
+    const bool haveCopy = p.sized && p.sizedW == w && p.sizedH == h && p.sizedFromDense == useDense;
+    if (!haveCopy && p.steadyDraws >= kSteadyDrawsForCopy) makeSized(p, raster, w, h, useDense);
+    if (p.sized && p.sizedW == w && p.sizedH == h && p.sizedFromDense == useDense) {
+        // One to one, on whole pixels.
+        const SDL_FRect part = keptPart({std::round(placement.dst.x), std::round(placement.dst.y), float(w), float(h)},
+                                        raster.width, raster.height, raster.crop);
+        int tw = 0, th = 0;
+        SDL_QueryTexture(p.sized, nullptr, nullptr, &tw, &th);
+        const SDL_FRect dst{std::round(part.x), std::round(part.y), float(tw), float(th)};
+        copy(p.sized, nullptr, dst, placement, alpha, raster.opaque);
+        return;
+    }
+    drawRaster(raster, placement, alpha);
 }
 
 TTF_Font* SdlCanvas::font(const std::string& file, int size)
@@ -162,15 +510,14 @@ TTF_Font* SdlCanvas::font(const std::string& file, int size)
     return font;
 }
 
-SDL_Texture* SdlCanvas::textTexture(const Label& label, int* width, int* height)
+SDL_Texture* SdlCanvas::textTexture(const Label& label, int pixelSize, int* width, int* height)
 {
     const Color c = label.color();
     const std::uint32_t rgba = (std::uint32_t(c.r) << 24) | (std::uint32_t(c.g) << 16) | (std::uint32_t(c.b) << 8) | c.a;
-    const int size = static_cast<int>(std::lround(label.fontSize()));
-    auto key = std::make_tuple(label.font(), size, label.text(), rgba);
+    auto key = std::make_tuple(label.font(), pixelSize, label.text(), rgba);
     auto it = m_texts.find(key);
     if (it == m_texts.end()) {
-        TTF_Font* f = font(label.font(), size);
+        TTF_Font* f = font(label.font(), pixelSize);
         if (!f || label.text().empty()) return nullptr;
         SDL_Surface* surface = TTF_RenderUTF8_Blended(f, label.text().c_str(), SDL_Color{c.r, c.g, c.b, c.a});
         if (!surface) return nullptr;
@@ -183,7 +530,7 @@ SDL_Texture* SdlCanvas::textTexture(const Label& label, int* width, int* height)
         if (m_texts.size() >= kTextCacheSize) {
             auto oldest = std::min_element(m_texts.begin(), m_texts.end(),
                                            [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
-            SDL_DestroyTexture(oldest->second.texture);
+            destroyTexture(oldest->second.texture);
             m_texts.erase(oldest);
         }
         it = m_texts.emplace(std::move(key), text).first;
@@ -196,40 +543,59 @@ SDL_Texture* SdlCanvas::textTexture(const Label& label, int* width, int* height)
 
 void SdlCanvas::drawText(const Label& label, const Affine& toView, float opacity)
 {
+    // Rendered at about the size it is shown at, so that enlarged text stays sharp.
+    const float shown = std::hypot(toView.a, toView.b) * std::min(m_fit.scaleX, m_fit.scaleY);
+    const float scale = std::max(1.0f, std::round(shown * kTextScaleSteps)) / kTextScaleSteps;
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(label.fontSize() * scale)));
     int w = 0, h = 0;
-    SDL_Texture* tex = textTexture(label, &w, &h);
+    SDL_Texture* tex = textTexture(label, pixelSize, &w, &h);
     if (!tex) return;
     // Centre the rendered text on the label's box, whatever rounding the two made.
     const Size box = label.contentSize();
-    const Size drawn{static_cast<float>(w), static_cast<float>(h)};
+    const Size drawn{static_cast<float>(w) / scale, static_cast<float>(h) / scale};
     const Affine shift{1, 0, 0, 1, (box.width - drawn.width) * 0.5f, (box.height - drawn.height) * 0.5f};
-    draw(tex, toView * shift, drawn, opacity);
+    Placement placement;
+    if (!place(toView * shift, drawn, &placement)) return;
+    copy(tex, nullptr, placement.dst, placement, toByte(opacity), false);
 }
 
 void SdlCanvas::drawParticles(const ParticleSystem& system, const Affine& parentToView, float opacity)
 {
     const ParticleSimulation* simulation = system.simulation();
     if (!simulation || !m_dot) return;
-    const float scale = std::hypot(parentToView.a, parentToView.b);
-    const float height = viewHeight();
+    const float scale = std::hypot(parentToView.a, parentToView.b) * std::min(m_fit.scaleX, m_fit.scaleY);
     const SDL_BlendMode blend =
         simulation->description().blend == ParticleBlend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     for (const Particle& p : simulation->particles()) {
-        const Vec2 at = parentToView.apply({p.x, p.y});
+        const Vec2 at = m_fit.toPixels(parentToView.apply({p.x, p.y}));
         const float size = std::max(0.0f, p.size) * scale;
         if (size <= 0) continue;
-        const SDL_FRect dst{at.x - size * 0.5f, height - at.y - size * 0.5f, size, size};
+        const SDL_FRect dst{at.x - size * 0.5f, at.y - size * 0.5f, size, size};
         // The dot is round: its spin would not show, so it is not turned.
-        copy({m_dot, dst, 0, SDL_FLIP_NONE, toByte(p.a * opacity), toByte(p.r), toByte(p.g), toByte(p.b), blend});
+        Command c;
+        c.texture = m_dot;
+        c.dst = dst;
+        c.r = toByte(p.r);
+        c.g = toByte(p.g);
+        c.b = toByte(p.b);
+        c.a = toByte(p.a * opacity);
+        c.blend = blend;
+        if (m_collecting) m_commands.push_back(c);
+        else run(c);
     }
 }
 
 void SdlCanvas::fillView(Color color)
 {
     if (color.a == 0) return;
-    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
-    SDL_RenderFillRect(m_renderer, nullptr);
+    Command c;
+    c.dst = {m_fit.left, m_fit.top, m_fit.width(), m_fit.height()};
+    c.r = color.r;
+    c.g = color.g;
+    c.b = color.b;
+    c.a = color.a;
+    if (m_collecting) m_commands.push_back(c);
+    else run(c);
 }
 
 } // namespace eng

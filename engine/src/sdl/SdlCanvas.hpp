@@ -1,42 +1,67 @@
 #pragma once
-// A canvas on an SDL renderer, a window's or a software one. Pictures and texts are
-// decoded once and cached; nothing is decoded per frame.
+// A canvas on an SDL renderer, a window's or a software one. The frame of view units
+// is fitted into the renderer's output by a WindowFit (bars outside it stay black).
+//
+// Pictures are decoded when first drawn or preloaded and kept while a live scene
+// holds them (retainOnly). A picture drawn enlarged past 1.25 times comes from the
+// pack's dense raster when there is one. Fully transparent borders of large pictures
+// are dropped at load. A picture drawn unturned at the same size frame after frame is
+// drawn from a copy made at that size, so it is not rescaled every frame.
+//
+// A frame's copies are collected from clear() on and carried out by finishFrame().
+// When the first copies of a frame are the same as those of the frames before it,
+// frame after frame, they are composed once into a backdrop of the whole output,
+// and later frames start from that backdrop instead of drawing them again.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "PictureDecoder.hpp"
+#include "WindowFit.hpp"
 #include "engine/Assets.hpp"
 #include "engine/Canvas.hpp"
 
 namespace eng {
 
-// One texture copy as the canvas hands it to SDL, for measuring SDL on its own.
-struct SdlCopy {
-    SDL_Texture* texture;
-    SDL_FRect dst;
-    double angle;
-    SDL_RendererFlip flip;
-    Uint8 alpha;
-    Uint8 r, g, b;
-    SDL_BlendMode blend;
-};
-
 class SdlCanvas final : public Canvas {
 public:
-    SdlCanvas(SDL_Renderer* renderer, AssetLibrary& assets);
+    // `smooth`: scale every picture smoothly, also on the software renderer (a
+    // screenshot, drawn once); otherwise only accelerated renderers do.
+    SdlCanvas(SDL_Renderer* renderer, AssetLibrary& assets, bool smooth = false);
     ~SdlCanvas() override;
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
 
-    // Decodes a picture now, so that drawing never has to.
+    // Where the frame goes; by default the view fills the output one to one.
+    void setFit(const WindowFit& fit);
+    const WindowFit& fit() const { return m_fit; }
+    // Sets the renderer's clip to the frame again, after someone else changed it.
+    void applyClip();
+
+    // Where decoded files come from, if not decoded on the spot (not owned).
+    void setDecoder(PictureDecoder* decoder) { m_decoder = decoder; }
+    // Decodes a picture now, so that drawing does not have to.
     void preload(std::string_view picture);
-    // When set, every copy is also appended here (benchmarks).
-    void setRecorder(std::vector<SdlCopy>* recorder) { m_recorder = recorder; }
+    // Frees every decoded picture whose name is not in `names`.
+    void retainOnly(const std::set<std::string, std::less<>>& names);
+
+    // What is decoded now, for tests and measurements.
+    bool holds(std::string_view picture) const { return m_pictures.count(picture) != 0; }
+    bool holdsDense(std::string_view picture) const;
+    size_t pictureCount() const { return m_pictures.size(); }
+    // Bytes of pixels held by pictures and their sized copies (4 per pixel).
+    std::uint64_t pictureBytes() const;
+
+    // Carries out the frame's drawing; call it after drawFrame() and before presenting.
+    void finishFrame();
+    // How many of the frame's first copies the backdrop holds (0: none); tests.
+    size_t backdropCopies() const { return m_backdropCopies; }
 
     void clear(Color color) override;
     void drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity) override;
@@ -45,30 +70,91 @@ public:
     void fillView(Color color) override;
 
 private:
-    SDL_Texture* texture(std::string_view picture);
-    SDL_Texture* textTexture(const Label& label, int* width, int* height);
-    TTF_Font* font(const std::string& file, int size);
-    void draw(SDL_Texture* texture, const Affine& toView, Size size, float opacity);
-    void copy(const SdlCopy& c);
-    float viewHeight() const;
-
+    // One decoded raster. `crop` is the part of the whole picture the texture holds,
+    // in pixels of the raster (the rest was fully transparent).
+    struct Raster {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0; // the whole raster
+        SDL_Rect crop{};
+        bool opaque = false;
+        bool empty = false; // nothing to draw at all
+    };
+    // A picture: its raster, its dense raster if it was needed, and a copy at the
+    // size it is being drawn at.
+    struct Picture {
+        Raster base;
+        Raster dense;
+        bool denseTried = false;
+        bool baseUnloaded = false; // let go while the dense raster is drawn
+        SDL_Texture* sized = nullptr;
+        int sizedW = 0, sizedH = 0;
+        bool sizedFromDense = false;
+        // The last drawn size and how many draws in a row had it.
+        int lastW = 0, lastH = 0;
+        bool lastDense = false;
+        int steadyDraws = 0;
+    };
     struct Text {
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
         std::uint64_t lastUse = 0;
     };
+    // One thing to draw: a texture copy, or (texture null) a filled rectangle.
+    struct Command {
+        SDL_Texture* texture = nullptr;
+        SDL_FRect dst{};
+        double angle = 0;
+        SDL_FPoint centre{};
+        bool turned = false;
+        SDL_RendererFlip flip = SDL_FLIP_NONE;
+        Uint8 r = 255, g = 255, b = 255, a = 255;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        bool operator==(const Command& o) const;
+    };
+    struct Placement {
+        SDL_FRect dst;    // the whole picture, pixels, y down
+        double angle = 0; // degrees, clockwise on screen
+        SDL_RendererFlip flip = SDL_FLIP_NONE;
+    };
+
+    Picture& picture(std::string_view name);
+    Raster load(const std::string& path, bool reportFailure);
+    void release(Picture& picture);
+    void releaseSized(Picture& picture);
+    void makeSized(Picture& picture, const Raster& raster, int w, int h, bool dense);
+    SDL_Texture* textTexture(const Label& label, int pixelSize, int* width, int* height);
+    TTF_Font* font(const std::string& file, int size);
+    bool place(const Affine& toView, Size size, Placement* out) const;
+    void copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, const Placement& whole, Uint8 alpha,
+              bool opaque);
+    void drawRaster(const Raster& raster, const Placement& placement, Uint8 alpha);
+    void run(const Command& command);
+    void destroyTexture(SDL_Texture* texture);
+    void forgetBackdrop();
 
     SDL_Renderer* m_renderer;
     AssetLibrary& m_assets;
-    std::map<std::string, SDL_Texture*, std::less<>> m_textures;
+    WindowFit m_fit;
+    bool m_smooth = false;
+    PictureDecoder* m_decoder = nullptr;
+    std::map<std::string, Picture, std::less<>> m_pictures;
     std::map<std::pair<std::string, int>, TTF_Font*> m_fonts;
     std::map<std::tuple<std::string, int, std::string, std::uint32_t>, Text> m_texts;
     std::uint64_t m_useCounter = 0;
     SDL_Texture* m_placeholder = nullptr;
     SDL_Texture* m_dot = nullptr;
-    std::vector<SdlCopy>* m_recorder = nullptr;
-    std::set<SDL_Texture*> m_opaque;
+
+    // The frame being collected, the one before it, and the backdrop.
+    bool m_collecting = false;
+    Color m_clearColor = Color::black();
+    std::vector<Command> m_commands;
+    std::vector<Command> m_lastCommands;
+    std::vector<SDL_Texture*> m_graveyard; // destroyed once the frame is drawn
+    SDL_Texture* m_backdrop = nullptr;
+    size_t m_backdropCopies = 0;
+    size_t m_steadyPrefix = 0;
+    int m_steadyFrames = 0;
 };
 
 } // namespace eng

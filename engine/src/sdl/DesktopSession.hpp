@@ -1,0 +1,104 @@
+#pragma once
+// One run of the game in a window: the engine, the window and its renderer, the
+// canvas and the sound, and the loop's steps. runDesktop() drives it until the end;
+// tests drive it frame by frame. SDL's video must be initialised before it opens.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SdlAudio.hpp"
+#include "SdlCanvas.hpp"
+#include "WindowFit.hpp"
+#include "engine/Engine.hpp"
+#include "engine/sdl/Desktop.hpp"
+
+namespace eng {
+
+class Application;
+
+class DesktopSession {
+public:
+    DesktopSession(Application& app, const DesktopOptions& options);
+    ~DesktopSession();
+    DesktopSession(const DesktopSession&) = delete;
+    DesktopSession& operator=(const DesktopSession&) = delete;
+
+    // The start-up: the game opens its window through the view factory. False (and a
+    // diag) when the window could not be opened.
+    bool start();
+
+    // One turn of the loop: events, the game steps that are due, a drawn frame if
+    // anything changed, then a sleep until the next step is due.
+    void turn();
+    // Tests: `count` game steps, each drawn, with events handled and no sleeping.
+    void frames(long count);
+    // Handles one event as if it came from the window.
+    void handle(const SDL_Event& event);
+    // Draws the current frame now and presents it.
+    void draw();
+    // The window's drawn pixels, RGBA32; null on failure. The caller frees it.
+    SDL_Surface* readPixels();
+
+    bool isRunning() const;
+    Engine& engine() { return *m_engine; }
+    SdlCanvas& canvas() { return *m_canvas; }
+    SDL_Window* window() const { return m_window; }
+    const char* rendererName() const;
+    bool usesSoftwareRenderer() const { return m_software; }
+    // Why the renderer was chosen, for --measure and the diag line.
+    const std::string& rendererReason() const { return m_rendererReason; }
+
+    struct Statistics {
+        long steps = 0;
+        long draws = 0;
+        std::vector<double> drawMs; // with --measure: each drawn frame, drawing and presenting
+        double firstFrameMs = -1;   // from the process start
+    };
+    const Statistics& statistics() const { return m_statistics; }
+
+private:
+    Size openWindow(const std::string& title);
+    bool createRenderer();
+    Size drawableSize() const;
+    void refit();
+    Vec2 windowToView(int x, int y) const;
+    void toBackground();
+    void toForeground();
+    int fingerId(SDL_FingerID finger);
+    void keyDown(const SDL_KeyboardEvent& key);
+    void letGoOfUnusedPictures();
+
+    Application& m_app;
+    DesktopOptions m_options;
+    std::unique_ptr<AssetLibrary> m_soundFiles;
+    std::unique_ptr<SdlAudio> m_audio;
+    std::unique_ptr<Engine> m_engine;
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    PictureDecoder m_decoder;
+    std::unique_ptr<SdlCanvas> m_canvas;
+    bool m_software = false;
+    std::string m_rendererReason;
+    Size m_visible;
+    bool m_opened = false;
+
+    bool m_quit = false;
+    bool m_minimised = false;
+    bool m_background = false;
+    bool m_mouseDown = false;
+    bool m_redraw = true;
+    int m_windowedWidth = 0, m_windowedHeight = 0;
+    std::map<SDL_FingerID, int> m_fingers;
+    std::vector<std::string> m_toPreload;
+    Uint64 m_last = 0;
+    Ticks m_owed = 0;
+    std::uint64_t m_sceneChanges = ~std::uint64_t(0);
+    Statistics m_statistics;
+};
+
+} // namespace eng

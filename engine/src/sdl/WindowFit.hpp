@@ -1,0 +1,32 @@
+#pragma once
+// Where the game's frame lands in the window. The frame's size in view units (the
+// visible size) is chosen once, when the window opens; afterwards every change of the
+// window's drawable only changes how the frame is fitted into it: uniformly, centred,
+// with black bars, or (when the player asked to fill the window) per axis.
+#include "engine/Types.hpp"
+
+namespace eng {
+
+// The visible size for a drawable of this many pixels: the largest 4:3 rectangle in
+// it, or the whole drawable when `fill` is set. Whole pixels, at least 1 x 1.
+Size chooseVisibleSize(Size drawable, bool fill);
+
+struct WindowFit {
+    // Pixels per view unit, per axis, and the frame's top-left corner in pixels.
+    float scaleX = 1, scaleY = 1;
+    float left = 0, top = 0;
+    Size view{1, 1};
+
+    // The frame of `view` units in a drawable of `drawable` pixels.
+    static WindowFit of(Size view, Size drawable, bool fill);
+
+    // The frame's rectangle in pixels, y down: left, top, width, height.
+    float width() const { return view.width * scaleX; }
+    float height() const { return view.height * scaleY; }
+    // A point in view units (y up) to pixels (y down), and back.
+    Vec2 toPixels(Vec2 viewPoint) const;
+    Vec2 toView(Vec2 pixel) const;
+    bool containsPixel(Vec2 pixel) const;
+};
+
+} // namespace eng
