@@ -250,6 +250,7 @@ TEST(AssetPack, ManifestLinesAreWellFormedAndNamesUnique) {
 TEST(AssetPack, PackHoldsExactlyTheListedFiles) {
     std::set<std::string> listed, present;
     for (const Listed& entry : manifest().entries) listed.insert(entry.name);
+    listed.insert("manifest.tsv"); // the pack's own copy of its list
     for (const fs::directory_entry& file : fs::directory_iterator(kPack)) {
         std::string name = file.path().filename().string();
         present.insert(file.is_regular_file() ? name : name + " (not a regular file)");

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sys/resource.h>
 
 #include "SdlAudio.hpp"
@@ -15,6 +16,8 @@
 #include "engine/Application.hpp"
 #include "engine/Canvas.hpp"
 #include "engine/Log.hpp"
+#include "engine/SaveLock.hpp"
+#include "engine/StandardStreams.hpp"
 
 namespace eng {
 namespace {
@@ -199,6 +202,16 @@ void Desktop::handle(const SDL_Event& e)
 
 int runDesktop(Application& app, const DesktopOptions& options)
 {
+    fillClosedStandardStreams();
+    // One game on a save at a time, checked before anything is touched.
+    std::optional<SaveLock> lock;
+    std::string lockMessage;
+    const SaveLock::Result locked = SaveLock::acquire(options.settingsPath, lock, lockMessage);
+    if (locked == SaveLock::Result::Busy) {
+        std::fprintf(stderr, "veltrane: %s\n", lockMessage.c_str());
+        return kSaveInUseStatus;
+    }
+    if (locked == SaveLock::Result::Unavailable) diag("settings", "%s", lockMessage.c_str());
     // Each tap arrives once: SDL would otherwise turn touches into mouse events too.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
