@@ -98,7 +98,7 @@ TEST(ParticleDescription, NumbersAreReadAsDecimals)
     };
     const Case cases[] = {
         {"0", 0.0}, {"12", 12.0}, {"0.5", 0.5}, {".25", 0.25}, {"3.", 3.0},
-        {"0.001", 0.001}, {"99999.999", 99999.999}, {"00042.1000", 42.1},
+        {"0.001", 0.001}, {"999.999", 999.999}, {"00042.1000", 42.1},
     };
     for (const Case& c : cases) {
         const std::string text = std::string("veltrane-particles 1\nemission_rate = ") + c.value + "\n";

@@ -25,7 +25,7 @@ struct ParticleDescription {
     static constexpr double kForever = -1.0;
 
     double duration = kForever;   // seconds the emitter emits
-    int maxParticles = 100;       // cap of live particles, 1..10000
+    int maxParticles = 100;       // cap of live particles, 1..1000
     double emissionRate = 10.0;   // particles per second, resolution 0.001
     double life = 1.0;            // seconds
     double lifeVariance = 0.0;

@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 
 #include "SdlAudio.hpp"
+#include "PngFile.hpp"
 #include "SdlCanvas.hpp"
 #include "engine/Application.hpp"
 #include "engine/Canvas.hpp"
@@ -338,8 +339,9 @@ bool saveScreenshot(Engine& engine, const std::string& path)
             drawFrame(engine.director(), canvas);
             SDL_RenderPresent(renderer);
         }
-        saved = IMG_SavePNG(surface, path.c_str()) == 0;
-        if (!saved) diag("screenshot", "cannot write %s: %s", path.c_str(), IMG_GetError());
+        const std::string failure = writePngFile(surface, path);
+        saved = failure.empty();
+        if (!saved) diag("screenshot", "%s", failure.c_str());
         SDL_DestroyRenderer(renderer);
         IMG_Quit();
         TTF_Quit();
