@@ -230,6 +230,35 @@ TEST(RunnerScript, ScreenshotThatCannotBeWrittenIsReportedAndRemoved)
     EXPECT_EQ(test::jsonField(lines.back(), "kind"), "state");
 }
 
+// `wait` rounds to whole frames of 1/60 s, as the manual says: 0.01 s is one frame.
+TEST(RunnerSession, WaitRoundsToWholeFrames)
+{
+    const std::pair<double, std::uint64_t> rows[] = {{0.01, 1}, {0.008, 0}, {0.0084, 1}, {0.025, 2}, {1.5, 90}};
+    test::Game game;
+    for (const auto& [seconds, frames] : rows) {
+        SCOPED_TRACE(seconds);
+        const std::uint64_t before = game.director().frame();
+        game.wait(seconds);
+        EXPECT_EQ(game.director().frame() - before, frames);
+    }
+}
+
+// `state` prints a stored bool as true or false and an int as a number, each in its
+// own type whatever its value.
+TEST(RunnerSession, StatePrintsStoredBooleansAsTrueAndFalse)
+{
+    test::Game game;
+    game.engine().settings().setBool("a_false_flag", false);
+    game.engine().settings().setInt("an_int_one", 1);
+    game.takeLines();
+    game.session().state();
+    const std::vector<std::string> lines = game.takeLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"isRunMoreThanOnce\":true"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("\"a_false_flag\":false"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("\"an_int_one\":1"), std::string::npos) << lines[0];
+}
+
 // The runner's manual says an unknown --scene stops the run like a bad script line.
 TEST(RunnerScript, UnknownSceneStopsTheRunBeforeTheStartUp)
 {
