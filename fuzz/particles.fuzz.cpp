@@ -31,6 +31,8 @@ void checkDocumentedRanges(const ParticleDescription& d)
     fuzz::check(d.duration == ParticleDescription::kForever || (d.duration >= 0.001 && d.duration <= 86400),
         "duration is -1 or 0.001..86400", std::to_string(d.duration));
     checkRange(d.maxParticles, 1, 1000, "max_particles 1..1000");
+    const double largest = std::max(double(d.startSize) + d.startSizeVariance, double(d.endSize) + d.endSizeVariance);
+    checkRange(d.maxParticles * largest * largest, 0, 10'000'000, "max_particles x largest size squared <= 10000000");
     checkRange(d.emissionRate, 0, 1000, "emission_rate 0..1000");
     checkRange(d.life, 0.001, 60, "life 0.001..60");
     checkRange(d.lifeVariance, 0, 60, "life_variance 0..60");

@@ -2,6 +2,7 @@
 
 #include "engine/Log.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -58,6 +59,17 @@ const std::array<Key, 22> kKeys{{
     {"blend",                Kind::Blend,    1, 0, 0,          nullptr},
 }};
 // clang-format on
+
+// The most a system can cover when every live particle is at its largest: its cap
+// times the square of the largest size. 1000 particles of 100 units keep the desktop
+// at 60 frames a second; 1000 of 1024 units bring it to about one.
+constexpr double kMaxFillArea = 10'000'000;
+
+double fillArea(const ParticleDescription& d)
+{
+    const double largest = std::max(double(d.startSize) + d.startSizeVariance, double(d.endSize) + d.endSizeVariance);
+    return d.maxParticles * largest * largest;
+}
 
 std::size_t keyIndex(std::string_view name)
 {
@@ -215,6 +227,7 @@ std::optional<ParticleDescription> parse(std::string_view text, std::string* err
     ParticleDescription description;
     std::array<bool, kKeys.size()> seen{};
     std::size_t lineNumber = 0;
+    std::size_t fillLine = 0; // the last line that set the cap or a size
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t newline = text.find('\n', start);
@@ -242,6 +255,9 @@ std::optional<ParticleDescription> parse(std::string_view text, std::string* err
 
         const std::string message = applyValue(kKeys[index], trim(line.substr(equals + 1)), description);
         if (!message.empty()) return fail(lineNumber, message);
+        if (kKeys[index].name == "max_particles" || kKeys[index].name.find("_size") != std::string_view::npos) {
+            fillLine = lineNumber;
+        }
     }
 
     // Unset end values follow the start values: a file that gives only a start size
@@ -249,6 +265,11 @@ std::optional<ParticleDescription> parse(std::string_view text, std::string* err
     if (!seen[keyIndex("end_size")]) description.endSize = description.startSize;
     if (!seen[keyIndex("end_color")]) description.endColor = description.startColor;
     if (!seen[keyIndex("end_spin")]) description.endSpin = description.startSpin;
+    if (fillArea(description) > kMaxFillArea) {
+        return fail(fillLine, formatString("max_particles x the largest size squared is %.0f, past %.0f (too much to "
+                                           "draw at 60 frames a second)",
+                                           fillArea(description), kMaxFillArea));
+    }
     return description;
 }
 

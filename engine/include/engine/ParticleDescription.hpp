@@ -54,6 +54,9 @@ struct ParticleDescription {
 
 // Parses the text of a description file. Every key is optional; a missing end_size,
 // end_color or end_spin takes the start value (the particle keeps it over its life).
+// A description whose cap times its largest size squared (start or end size plus its
+// variance) is past 10,000,000 square units is refused: it could not be drawn at 60
+// frames a second.
 // On any fault (header, unknown or repeated key, bad number, value out of range) returns
 // nullopt and, if `error` is not null, sets it to "line N: message". Never throws; work
 // is linear in the length of `text`, whatever bytes it holds. Logs nothing: the caller
