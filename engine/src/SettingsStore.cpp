@@ -131,7 +131,7 @@ void removeStaleTemps(const std::string& file)
 {
     ::unlink((file + ".tmp").c_str()); // the single name of earlier versions
     const std::string dir = directoryOf(file);
-    const std::string prefix = tempPrefix(file).substr(dir.size() + 1);
+    const std::string prefix = tempPrefix(file).substr(file.rfind('/') + 1); // npos + 1 is 0
     DIR* listing = ::opendir(dir.c_str());
     if (!listing) return;
     std::vector<std::string> stale;

@@ -371,6 +371,13 @@ TEST_F(SettingsStoreTest, LeftoverTempFileIsIgnoredAndCleaned)
         EXPECT_FALSE(exists(m_path + ".damaged"));
         fs::remove(live);
     }
+    // A path relative to the working directory, without a directory part.
+    const fs::path before = fs::current_path();
+    fs::current_path(m_dir);
+    writeText("settings.txt.tmp.2147483646.1", "veltrane-settings 1\n");
+    { SettingsStore relative("settings.txt"); }
+    EXPECT_TRUE(tempsBeside(m_path).empty());
+    fs::current_path(before);
 }
 
 // ---- Links, FIFOs and other writers
