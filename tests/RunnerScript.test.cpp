@@ -146,12 +146,16 @@ TEST(RunnerScript, OutputThatCannotBeWrittenFailsTheRun)
     struct Row {
         const char* name;
         const char* redirect;
+        const char* script;
     };
-    const Row rows[] = {{"full device", "> /dev/full"}, {"closed", ">&-"}};
+    // The third ends through the exit confirmation's yes: the game ends the process.
+    const Row rows[] = {{"full device", "> /dev/full", "wait 1\nstate\n"},
+                        {"closed", ">&-", "wait 1\nstate\n"},
+                        {"full device, the game exits", "> /dev/full", "wait 3\ntap 350 194\nframes 60\ntap 332 365\nwait 5\n"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         test::TempDir dir;
-        std::ofstream(dir.file("script.txt")) << "wait 1\nstate\n";
+        std::ofstream(dir.file("script.txt")) << row.script;
         const std::string command = std::string("'") + VELTRANE_BINARY + "' --headless --script '" +
                                     dir.file("script.txt") + "' --settings '" + dir.file("settings.txt") +
                                     "' --assets '" + VELTRANE_TEST_ASSETS + "' " + row.redirect + " 2> '" +
