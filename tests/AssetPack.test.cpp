@@ -262,6 +262,8 @@ TEST(AssetPack, PackHoldsExactlyTheListedFiles) {
         if (!listed.count(name)) extra.push_back(name);
     EXPECT_EQ(joined(missing), "") << "listed but not in " << kPack;
     EXPECT_EQ(joined(extra), "") << "in " << kPack << " but not listed";
+    // The game checks picture sizes against this copy.
+    EXPECT_TRUE(readBytes(kPack / "manifest.tsv") == readBytes(kSources / "manifest.tsv"));
 }
 
 TEST(AssetPack, PicturesArePngsOfTheListedSize) {
