@@ -30,10 +30,12 @@ void checkDocumentedRanges(const ParticleDescription& d)
 {
     fuzz::check(d.duration == ParticleDescription::kForever || (d.duration >= 0.001 && d.duration <= 86400),
         "duration is -1 or 0.001..86400", std::to_string(d.duration));
-    checkRange(d.maxParticles, 1, 10000, "max_particles 1..10000");
-    checkRange(d.emissionRate, 0, 100000, "emission_rate 0..100000");
-    checkRange(d.life, 0.001, 3600, "life 0.001..3600");
-    checkRange(d.lifeVariance, 0, 3600, "life_variance 0..3600");
+    checkRange(d.maxParticles, 1, 1000, "max_particles 1..1000");
+    const double largest = std::max(double(d.startSize) + d.startSizeVariance, double(d.endSize) + d.endSizeVariance);
+    checkRange(d.maxParticles * largest * largest, 0, 10'000'000, "max_particles x largest size squared <= 10000000");
+    checkRange(d.emissionRate, 0, 1000, "emission_rate 0..1000");
+    checkRange(d.life, 0.001, 60, "life 0.001..60");
+    checkRange(d.lifeVariance, 0, 60, "life_variance 0..60");
     checkRange(d.angle, -360, 360, "angle -360..360");
     checkRange(d.angleVariance, 0, 360, "angle_variance 0..360");
     checkRange(d.speed, 0, 100000, "speed 0..100000");
@@ -42,10 +44,10 @@ void checkDocumentedRanges(const ParticleDescription& d)
     checkRange(d.gravityY, -100000, 100000, "gravity y -100000..100000");
     checkRange(d.positionVarianceX, 0, 100000, "position_variance x 0..100000");
     checkRange(d.positionVarianceY, 0, 100000, "position_variance y 0..100000");
-    checkRange(d.startSize, 0, 10000, "start_size 0..10000");
-    checkRange(d.startSizeVariance, 0, 10000, "start_size_variance 0..10000");
-    checkRange(d.endSize, 0, 10000, "end_size 0..10000");
-    checkRange(d.endSizeVariance, 0, 10000, "end_size_variance 0..10000");
+    checkRange(d.startSize, 0, 1024, "start_size 0..1024");
+    checkRange(d.startSizeVariance, 0, 1024, "start_size_variance 0..1024");
+    checkRange(d.endSize, 0, 1024, "end_size 0..1024");
+    checkRange(d.endSizeVariance, 0, 1024, "end_size_variance 0..1024");
     checkColor(d.startColor, "start_color 0..1");
     checkColor(d.startColorVariance, "start_color_variance 0..1");
     checkColor(d.endColor, "end_color 0..1");

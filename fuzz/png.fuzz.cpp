@@ -1,5 +1,5 @@
 // The PNG header reader: any file gives either nullopt or exactly the size its IHDR
-// chunk states, for a signed PNG of 1 to 16384 pixels each way.
+// chunk states, for a signed PNG of 1 to 4096 pixels each way (eng::kMaxPictureSide).
 #include "FuzzFiles.hpp"
 
 #include "engine/Assets.hpp"
@@ -19,7 +19,9 @@ std::optional<eng::Size> sizeFromHeader(const std::uint8_t* data, std::size_t si
         width = width * 256 + data[16 + i];
         height = height * 256 + data[20 + i];
     }
-    if (width < 1 || width > 16384 || height < 1 || height > 16384) return std::nullopt;
+    // The bound is written out here, not taken from the engine, so that a change to
+    // it shows up as a fault.
+    if (width < 1 || width > 4096 || height < 1 || height > 4096) return std::nullopt;
     return eng::Size{static_cast<float>(width), static_cast<float>(height)};
 }
 

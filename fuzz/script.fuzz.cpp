@@ -66,6 +66,9 @@ void checkCommand(const eng::ScriptCommand& c, std::string_view line)
 {
     using fuzz::check;
     const std::string where = "line " + std::to_string(c.line);
+    // A NUL would cut the word short once it becomes a C string (a path, a number).
+    check(c.path.find('\0') == std::string::npos, "a parsed command never holds a NUL byte", where);
+    check(line.find('\0') == std::string_view::npos, "a parsed command never holds a NUL byte", where);
     check(firstWord(line) == nameOf(c.op), "the command is the line's first word", where);
     switch (c.op) {
     case Op::Tap:

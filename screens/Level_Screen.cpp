@@ -54,6 +54,8 @@ constexpr float kHitAreaScale = 3;
 // ...except that of case 3, deliberately an absolute scale whatever the screen size.
 constexpr int kAbsoluteArea = 3;
 constexpr float kAbsoluteAreaScale = 9;
+// The cards in the order a touch tries them: the absolute area last.
+constexpr int kCaseTestOrder[kCases] = {1, 2, 4, 5, kAbsoluteArea};
 
 // Where hit areas 1 to 7 sit: on their card, or at a design point of their own (the
 // areas of cases 1 and 2 are off their cards on purpose).
@@ -170,9 +172,14 @@ int Level_Screen::highestOpenCase() const
 bool Level_Screen::onTouchBegan(const eng::Touch& touch)
 {
     auto hit = [&](int area) { return Touch_area_sp[static_cast<size_t>(area)]->boundingBox().contains(touch.location); };
-    // Deliberately no early exit: a touch in several hit areas runs each of them, in order.
-    for (int k = 1; k <= kCases; ++k) {
-        if (hit(k) && (k == 1 || card(k)->opacity() == kOpen)) caseTap(k, *card(k));
+    // One touch opens at most one case. Case 3's area keeps its absolute size, so on
+    // small screens it grows over its neighbours: it is tried after the other cards,
+    // whose areas follow the factors and never overlap each other.
+    for (const int k : kCaseTestOrder) {
+        if (hit(k) && (k == 1 || card(k)->opacity() == kOpen)) {
+            caseTap(k, *card(k));
+            break;
+        }
     }
     if (hit(kMoreGamesArea)) moreGamesTap();
     if (hit(kNextArea)) nextButtonTap();

@@ -252,6 +252,7 @@ TEST(AssetPack, PackHoldsExactlyTheListedFiles) {
     std::set<std::string> listed, present;
     for (const Listed& entry : manifest().entries) listed.insert(entry.name);
     for (const Listed& entry : listedOfKind("picture")) listed.insert("2x/" + entry.name);
+    listed.insert("manifest.tsv"); // the pack's own copy of its list
     for (const fs::directory_entry& file : fs::recursive_directory_iterator(kPack)) {
         std::string name = fs::relative(file.path(), kPack).string();
         if (name == "2x" && file.is_directory()) continue;
@@ -264,6 +265,8 @@ TEST(AssetPack, PackHoldsExactlyTheListedFiles) {
         if (!listed.count(name)) extra.push_back(name);
     EXPECT_EQ(joined(missing), "") << "listed but not in " << kPack;
     EXPECT_EQ(joined(extra), "") << "in " << kPack << " but not listed";
+    // The game checks picture sizes against this copy.
+    EXPECT_TRUE(readBytes(kPack / "manifest.tsv") == readBytes(kSources / "manifest.tsv"));
 }
 
 TEST(AssetPack, PicturesArePngsOfTheListedSize) {

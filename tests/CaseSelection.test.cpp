@@ -263,9 +263,9 @@ TEST(CaseSelectionTap, WithSoundOffACaseTapStillLeadsOnWithoutTheClick)
     EXPECT_EQ(game.engine().settings().getInt("Select_Level"), 1);
 }
 
-// Every test that holds the touch runs: case 1's area and case 3's wide area overlap,
-// so one touch there runs both case taps, and the later choice wins.
-TEST(CaseSelectionTap, OverlapOfTwoOpenCasesRunsBothInTestOrder)
+// One touch opens at most one case: where case 1's area and case 3's wide one
+// overlap, case 1 opens and case 3 does not.
+TEST(CaseSelectionTap, OverlapOfTwoOpenCasesOpensOnlyOne)
 {
     const Progress progress(3);
     test::Game game({.scene = "Level_Screen", .settingsPath = progress.path});
@@ -279,12 +279,33 @@ TEST(CaseSelectionTap, OverlapOfTwoOpenCasesRunsBothInTestOrder)
     game.takeLines();
     game.tap(at.x, at.y);
     const Sigs logs = test::withPrefix(test::signatures(game.takeLines()), "log ");
-    const Sigs expected = {"log Select_Level :0", "log Next_btn_call....", "log Select_Level :1",
-                           "log Select_Level :1", "log Next_btn_call....", "log Select_Level :3"};
+    const Sigs expected = {"log Select_Level :0", "log Next_btn_call....", "log Select_Level :1"};
     ASSERT_EQ(logs.size(), expected.size() + 1);
     EXPECT_EQ(Sigs(logs.begin(), logs.end() - 1), expected);
-    EXPECT_EQ(Select_Level, 3);
+    EXPECT_EQ(Select_Level, 1);
     EXPECT_EQ(game.runningClass(), "Select_File");
+}
+
+// On every screen size, with all five cases open, a tap at the centre of a card's hit
+// area opens that case and no other, even where case 3's area (which keeps its
+// absolute size) covers the others.
+TEST(CaseSelectionTap, EveryOpenCaseOpensFromItsHitAreaOnEveryScreen)
+{
+    const eng::Size sizes[] = {{1024, 768}, {960, 640}, {800, 600}, {480, 320}, {2048, 1536}};
+    for (const eng::Size size : sizes) {
+        for (int k = 1; k <= 5; ++k) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(size.width)) + "x" +
+                         std::to_string(static_cast<int>(size.height)) + ", case " + std::to_string(k));
+            const Progress progress(5);
+            test::Game game({.size = size, .scene = "Level_Screen", .settingsPath = progress.path});
+            game.takeLines();
+            tapArea(game, k);
+            const Sigs trace = test::signatures(game.takeLines());
+            EXPECT_EQ(test::withPrefix(trace, "scene "), Sigs{"scene fade Select_File"});
+            EXPECT_EQ(test::withPrefix(trace, "settings write "), Sigs{"settings write Select_Level " + std::to_string(k)});
+            EXPECT_EQ(Select_Level, k);
+        }
+    }
 }
 
 // ---- Buttons

@@ -4,6 +4,7 @@
 // Each: the game starts and plays on, says what is wrong once, and a damaged
 // settings file is set aside with its bytes, never overwritten.
 #include <climits>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -277,6 +278,23 @@ TEST(HostileSettings, UnreadableSettingsPathPlaysInMemory)
     EXPECT_FALSE(fs::exists(path + ".damaged"));
 }
 
+// A FIFO as the settings path: read without waiting for a writer, so the game starts
+// at once, plays in memory, and leaves the FIFO as it is.
+TEST(HostileSettings, FifoAsTheSettingsPathDoesNotHoldUpTheStart)
+{
+    test::TempDir dir;
+    const std::string path = dir.file("settings.txt");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    test::Game game({.settingsPath = path});
+    ASSERT_TRUE(game.started());
+    EXPECT_EQ(diagsWith(game, "not a regular file").size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(playCaseOne(game));
+    EXPECT_EQ(Get_Level_No, 2);
+    struct stat info {};
+    ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
 // A valid file within a few bytes of the size limit, full of keys of another tool:
 // the game's writes are taken all the same, so a case can be chosen and played. The
 // file has then grown past the limit, and the next start sets it aside whole.
@@ -309,7 +327,10 @@ TEST(HostileSettings, NearlyFullFileStillLetsACaseBePlayed)
 
 // ---- Asset files missing, empty or damaged
 
-enum class Damage { Missing, Empty, Garbage, CutShort };
+// Fifo: a named pipe in the file's place, which nothing writes to. HugePicture: a
+// 45-byte PNG whose header claims 16384 x 16384. HugeText: a valid description
+// padded with comments to 2 MiB.
+enum class Damage { Missing, Empty, Garbage, CutShort, Fifo, HugePicture, HugeText };
 
 struct BadAsset {
     const char* file;
@@ -326,6 +347,9 @@ std::string damageName(Damage d)
     case Damage::Empty: return "Empty";
     case Damage::Garbage: return "Garbage";
     case Damage::CutShort: return "CutShort";
+    case Damage::Fifo: return "Fifo";
+    case Damage::HugePicture: return "HugePicture";
+    case Damage::HugeText: return "HugeText";
     }
     return "?";
 }
@@ -337,6 +361,16 @@ size_t cutAfterAKey(const std::string& text)
 {
     const size_t at = text.find(" = ", text.size() / 2);
     return at == std::string::npos ? text.size() / 2 : at + 3;
+}
+
+// A PNG signature, an IHDR chunk of 16384 x 16384 RGBA and an IEND chunk: 45 bytes that
+// would cost a gigabyte once decoded.
+std::string hugePng()
+{
+    const unsigned char bytes[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0,
+                                   0x40, 0, 0, 0, 0x40, 0, 8, 6, 0, 0, 0, 0x2b, 0x2c, 0x1a, 0x5c, 0, 0, 0, 0,
+                                   'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
 // The pack, every file linked but the damaged one.
@@ -356,6 +390,9 @@ std::string damagedPack(const test::TempDir& dir, const BadAsset& c)
     case Damage::Empty: writeAll(target, ""); break;
     case Damage::Garbage: writeAll(target, binaryBytes()); break;
     case Damage::CutShort: writeAll(target, original.substr(0, c.keep ? c.keep : cutAfterAKey(original))); break;
+    case Damage::Fifo: ::mkfifo(target.c_str(), 0600); break;
+    case Damage::HugePicture: writeAll(target, hugePng()); break;
+    case Damage::HugeText: writeAll(target, original + std::string(2 * 1024 * 1024, '#') + "\n"); break;
     }
     return pack.string();
 }
@@ -408,11 +445,51 @@ INSTANTIATE_TEST_SUITE_P(
                     BadAsset{"COASBL_.TTF", Damage::Missing, nullptr, 1},
                     BadAsset{"COASBL_.TTF", Damage::Empty, nullptr, 1},
                     BadAsset{"COASBL_.TTF", Damage::Garbage, nullptr, 1},
-                    BadAsset{"COASBL_.TTF", Damage::CutShort, nullptr, 1, 100}),
+                    BadAsset{"COASBL_.TTF", Damage::CutShort, nullptr, 1, 100},
+                    BadAsset{"Finding_Obj_1_3.png", Damage::Fifo, "Finding_Obj_sp.3", 1.3f},
+                    BadAsset{"Finding_Obj_1_3.png", Damage::HugePicture, "Finding_Obj_sp.3", 1.3f},
+                    BadAsset{"Bg_pahse_1.png", Damage::HugePicture, "Bg_sp", 1},
+                    BadAsset{"Object_Found_plist.plist", Damage::Fifo, nullptr, 1},
+                    BadAsset{"Object_Found_plist.plist", Damage::HugeText, nullptr, 1},
+                    BadAsset{"COASBL_.TTF", Damage::Fifo, nullptr, 1}),
     [](const testing::TestParamInfo<BadAsset>& info) {
         std::string name = info.param.file;
         for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         return name + "_" + damageName(info.param.damage);
     });
+
+} // namespace
+
+namespace {
+
+// A picture of another size than the pack's manifest lists: one diag naming both
+// sizes, and the game goes on with the file as it is (its node takes the file's size).
+TEST(BadAssetSize, PictureOfTheWrongSizeIsNamedWithBothSizesAndUsed)
+{
+    test::TempDir dir;
+    const fs::path pack = dir.file("assets");
+    fs::create_directories(pack);
+    for (const auto& entry : fs::directory_iterator(VELTRANE_TEST_ASSETS)) {
+        if (entry.path().filename() == "Finding_Obj_1_3.png") continue;
+        fs::create_symlink(fs::absolute(entry.path()), pack / entry.path().filename());
+    }
+    // Another picture of the pack in its place: "Case_1.png".
+    fs::copy_file(fs::path(VELTRANE_TEST_ASSETS) / "Case_1.png", pack / "Finding_Obj_1_3.png");
+    const std::optional<eng::Size> listed = eng::readPngSize(std::string(VELTRANE_TEST_ASSETS) + "/Finding_Obj_1_3.png");
+    const std::optional<eng::Size> actual = eng::readPngSize((pack / "Case_1.png").string());
+    ASSERT_TRUE(listed && actual);
+    ASSERT_FALSE(*listed == *actual);
+
+    test::Game game({.scene = "Phase_1", .assets = pack.string()});
+    const std::vector<std::string> diags = diagsWith(game, "Finding_Obj_1_3.png");
+    ASSERT_EQ(diags.size(), 1u);
+    const auto size = [](eng::Size s) { return eng::formatString("%.0fx%.0f", s.width, s.height); };
+    EXPECT_NE(diags[0].find(size(*actual)), std::string::npos) << diags[0];
+    EXPECT_NE(diags[0].find(size(*listed)), std::string::npos) << diags[0];
+    EXPECT_EQ(game.linesWith({"\"kind\":\"diag\"", "[assets]"}).size(), 1u);
+    const eng::Node* node = game.node("Finding_Obj_sp.3");
+    ASSERT_NE(node, nullptr);
+    EXPECT_FLOAT_EQ(node->worldBox().width(), actual->width * 1.3f);
+}
 
 } // namespace

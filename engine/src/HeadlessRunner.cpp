@@ -1,6 +1,7 @@
 #include "engine/HeadlessRunner.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -11,7 +12,10 @@
 #include "engine/Json.hpp"
 #include "engine/Log.hpp"
 #include "engine/SceneDump.hpp"
+#include "engine/SaveLock.hpp"
 #include "engine/Script.hpp"
+#include "engine/StandardStreams.hpp"
+#include "RegularFile.hpp"
 
 namespace eng {
 
@@ -287,28 +291,67 @@ void HeadlessSession::run(const ScriptCommand& command)
     }
 }
 
+namespace {
+
+// What one script may hold; a recorded session of a million events takes about 20 MB.
+constexpr std::size_t kMaxScriptSize = 64u * 1024 * 1024;
+
+// The output is what a run is for: a run whose output was lost has failed.
+int finalStatus(std::ostream& out, int status)
+{
+    out.flush();
+    if (out) return status;
+    std::fprintf(stderr, "veltrane: the output could not be written (standard output closed or full)\n");
+    return status == 0 ? 1 : status;
+}
+
+} // namespace
+
 int runHeadless(Application& app, const RunnerOptions& options, std::ostream& out,
                 std::function<bool(Engine&, const std::string&)> screenshotter)
 {
-    std::ifstream file(options.scriptPath, std::ios::binary);
-    if (!file) {
-        std::cerr << "veltrane: cannot read the script " << options.scriptPath << "\n";
+    if (fillClosedStandardStreams().output && &out == &std::cout) {
+        std::fprintf(stderr, "veltrane: standard output is closed: nowhere to print the run\n");
+        return 1;
+    }
+    std::string text;
+    int error = 0;
+    const FileStatus read = readRegularFile(options.scriptPath, kMaxScriptSize, text, error);
+    if (read != FileStatus::Ok) {
+        std::cerr << "veltrane: cannot read the script " << options.scriptPath << " ("
+                  << describe(read, error, kMaxScriptSize) << ")\n";
         return 2;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    std::string error;
-    const auto script = parseScript(text.str(), &error);
+    std::string message;
+    const auto script = parseScript(text, &message);
     if (!script) {
-        std::cerr << "veltrane: " << options.scriptPath << ": " << error << "\n";
+        std::cerr << "veltrane: " << options.scriptPath << ": " << message << "\n";
         return 2;
     }
     if (!options.scene.empty() && !app.hasScene(options.scene)) {
         std::cerr << "veltrane: no screen class named " << options.scene << "\n";
         return 2;
     }
+    // Held until the run ends, so that no second game plays on the same save.
+    std::optional<SaveLock> lock;
+    std::string lockMessage;
+    const SaveLock::Result locked = SaveLock::acquire(options.settingsPath, lock, lockMessage);
+    if (locked == SaveLock::Result::Busy) {
+        std::cerr << "veltrane: " << lockMessage << "\n";
+        return kSaveInUseStatus;
+    }
     HeadlessSession session(app, options, out);
+    if (locked == SaveLock::Result::Unavailable) diag("settings", "%s", lockMessage.c_str());
     session.setScreenshotter(std::move(screenshotter));
+    if (!options.keepProcessOnExit) {
+        // The game ends the process from inside a handler: check the output first.
+        session.engine().setExitHandler([&out](int status) {
+            const int final = finalStatus(out, status);
+            std::fflush(stdout);
+            std::fflush(stderr);
+            std::exit(final);
+        });
+    }
     if (!session.start()) {
         std::cerr << "veltrane: no screen class named " << options.scene << "\n";
         return 2;
@@ -317,7 +360,7 @@ int runHeadless(Application& app, const RunnerOptions& options, std::ostream& ou
         if (session.engine().director().hasEnded()) break;
         session.run(command);
     }
-    return 0;
+    return finalStatus(out, 0);
 }
 
 } // namespace eng

@@ -2,6 +2,7 @@
 
 #include "engine/Log.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -35,20 +36,20 @@ ParticleColor color(const double* v) { return {f(v[0]), f(v[1]), f(v[2]), f(v[3]
 // clang-format off
 const std::array<Key, 22> kKeys{{
     {"duration",             Kind::Duration, 1, 0.001, 86400,  [](ParticleDescription& d, const double* v) { d.duration = v[0]; }},
-    {"max_particles",        Kind::Whole,    1, 1, 10000,      [](ParticleDescription& d, const double* v) { d.maxParticles = static_cast<int>(v[0]); }},
-    {"emission_rate",        Kind::Number,   1, 0, 100000,     [](ParticleDescription& d, const double* v) { d.emissionRate = v[0]; }},
-    {"life",                 Kind::Number,   1, 0.001, 3600,   [](ParticleDescription& d, const double* v) { d.life = v[0]; }},
-    {"life_variance",        Kind::Number,   1, 0, 3600,       [](ParticleDescription& d, const double* v) { d.lifeVariance = v[0]; }},
+    {"max_particles",        Kind::Whole,    1, 1, 1000,       [](ParticleDescription& d, const double* v) { d.maxParticles = static_cast<int>(v[0]); }},
+    {"emission_rate",        Kind::Number,   1, 0, 1000,       [](ParticleDescription& d, const double* v) { d.emissionRate = v[0]; }},
+    {"life",                 Kind::Number,   1, 0.001, 60,     [](ParticleDescription& d, const double* v) { d.life = v[0]; }},
+    {"life_variance",        Kind::Number,   1, 0, 60,         [](ParticleDescription& d, const double* v) { d.lifeVariance = v[0]; }},
     {"angle",                Kind::Number,   1, -360, 360,     [](ParticleDescription& d, const double* v) { d.angle = f(v[0]); }},
     {"angle_variance",       Kind::Number,   1, 0, 360,        [](ParticleDescription& d, const double* v) { d.angleVariance = f(v[0]); }},
     {"speed",                Kind::Number,   1, 0, 100000,     [](ParticleDescription& d, const double* v) { d.speed = f(v[0]); }},
     {"speed_variance",       Kind::Number,   1, 0, 100000,     [](ParticleDescription& d, const double* v) { d.speedVariance = f(v[0]); }},
     {"gravity",              Kind::Number,   2, -100000, 100000, [](ParticleDescription& d, const double* v) { d.gravityX = f(v[0]); d.gravityY = f(v[1]); }},
     {"position_variance",    Kind::Number,   2, 0, 100000,     [](ParticleDescription& d, const double* v) { d.positionVarianceX = f(v[0]); d.positionVarianceY = f(v[1]); }},
-    {"start_size",           Kind::Number,   1, 0, 10000,      [](ParticleDescription& d, const double* v) { d.startSize = f(v[0]); }},
-    {"start_size_variance",  Kind::Number,   1, 0, 10000,      [](ParticleDescription& d, const double* v) { d.startSizeVariance = f(v[0]); }},
-    {"end_size",             Kind::Number,   1, 0, 10000,      [](ParticleDescription& d, const double* v) { d.endSize = f(v[0]); }},
-    {"end_size_variance",    Kind::Number,   1, 0, 10000,      [](ParticleDescription& d, const double* v) { d.endSizeVariance = f(v[0]); }},
+    {"start_size",           Kind::Number,   1, 0, 1024,       [](ParticleDescription& d, const double* v) { d.startSize = f(v[0]); }},
+    {"start_size_variance",  Kind::Number,   1, 0, 1024,       [](ParticleDescription& d, const double* v) { d.startSizeVariance = f(v[0]); }},
+    {"end_size",             Kind::Number,   1, 0, 1024,       [](ParticleDescription& d, const double* v) { d.endSize = f(v[0]); }},
+    {"end_size_variance",    Kind::Number,   1, 0, 1024,       [](ParticleDescription& d, const double* v) { d.endSizeVariance = f(v[0]); }},
     {"start_color",          Kind::Number,   4, 0, 1,          [](ParticleDescription& d, const double* v) { d.startColor = color(v); }},
     {"start_color_variance", Kind::Number,   4, 0, 1,          [](ParticleDescription& d, const double* v) { d.startColorVariance = color(v); }},
     {"end_color",            Kind::Number,   4, 0, 1,          [](ParticleDescription& d, const double* v) { d.endColor = color(v); }},
@@ -58,6 +59,17 @@ const std::array<Key, 22> kKeys{{
     {"blend",                Kind::Blend,    1, 0, 0,          nullptr},
 }};
 // clang-format on
+
+// The most a system can cover when every live particle is at its largest: its cap
+// times the square of the largest size. 1000 particles of 100 units keep the desktop
+// at 60 frames a second; 1000 of 1024 units bring it to about one.
+constexpr double kMaxFillArea = 10'000'000;
+
+double fillArea(const ParticleDescription& d)
+{
+    const double largest = std::max(double(d.startSize) + d.startSizeVariance, double(d.endSize) + d.endSizeVariance);
+    return d.maxParticles * largest * largest;
+}
 
 std::size_t keyIndex(std::string_view name)
 {
@@ -215,6 +227,7 @@ std::optional<ParticleDescription> parse(std::string_view text, std::string* err
     ParticleDescription description;
     std::array<bool, kKeys.size()> seen{};
     std::size_t lineNumber = 0;
+    std::size_t fillLine = 0; // the last line that set the cap or a size
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t newline = text.find('\n', start);
@@ -242,6 +255,9 @@ std::optional<ParticleDescription> parse(std::string_view text, std::string* err
 
         const std::string message = applyValue(kKeys[index], trim(line.substr(equals + 1)), description);
         if (!message.empty()) return fail(lineNumber, message);
+        if (kKeys[index].name == "max_particles" || kKeys[index].name.find("_size") != std::string_view::npos) {
+            fillLine = lineNumber;
+        }
     }
 
     // Unset end values follow the start values: a file that gives only a start size
@@ -249,6 +265,11 @@ std::optional<ParticleDescription> parse(std::string_view text, std::string* err
     if (!seen[keyIndex("end_size")]) description.endSize = description.startSize;
     if (!seen[keyIndex("end_color")]) description.endColor = description.startColor;
     if (!seen[keyIndex("end_spin")]) description.endSpin = description.startSpin;
+    if (fillArea(description) > kMaxFillArea) {
+        return fail(fillLine, formatString("max_particles x the largest size squared is %.0f, past %.0f (too much to "
+                                           "draw at 60 frames a second)",
+                                           fillArea(description), kMaxFillArea));
+    }
     return description;
 }
 

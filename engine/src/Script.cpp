@@ -24,6 +24,19 @@ std::vector<std::string> words(std::string_view line)
     return out;
 }
 
+// A word from the script as an error message shows it: printable, and cut short.
+std::string quoted(std::string_view word)
+{
+    constexpr std::size_t kMaxShown = 32;
+    std::string out = "'";
+    for (std::size_t i = 0; i < word.size() && i < kMaxShown; ++i) {
+        const auto c = static_cast<unsigned char>(word[i]);
+        out += (c >= 0x20 && c < 0x7f) ? static_cast<char>(c) : '?';
+    }
+    if (word.size() > kMaxShown) out += "...";
+    return out + "'";
+}
+
 bool toNumber(const std::string& word, double* out)
 {
     if (word.empty() || word.size() > 64) return false;
@@ -67,6 +80,8 @@ std::optional<std::vector<ScriptCommand>> parseScript(std::string_view text, std
         std::string_view line = text.substr(begin, end - begin);
         begin = end + 1;
         ++number;
+        // The C string a word becomes would end at a NUL and drop the rest unseen.
+        if (line.find('\0') != std::string_view::npos) return fail("a NUL byte in the line");
         if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
         const std::vector<std::string> w = words(line);
         if (w.empty()) continue;
@@ -74,9 +89,9 @@ std::optional<std::vector<ScriptCommand>> parseScript(std::string_view text, std
         for (const Keyword& k : kKeywords) {
             if (w[0] == k.name) keyword = &k;
         }
-        if (!keyword) return fail("unknown command '" + w[0] + "'");
+        if (!keyword) return fail("unknown command " + quoted(w[0]));
         if (static_cast<int>(w.size()) - 1 != keyword->arguments) {
-            return fail("'" + w[0] + "' takes " + std::to_string(keyword->arguments) + " argument(s)");
+            return fail(quoted(w[0]) + " takes " + std::to_string(keyword->arguments) + " argument(s)");
         }
         ScriptCommand command;
         command.op = keyword->op;
@@ -88,8 +103,8 @@ std::optional<std::vector<ScriptCommand>> parseScript(std::string_view text, std
             continue;
         }
         double a = 0, b = 0;
-        if (keyword->arguments >= 1 && !toNumber(w[1], &a)) return fail("'" + w[1] + "' is not a number");
-        if (keyword->arguments == 2 && !toNumber(w[2], &b)) return fail("'" + w[2] + "' is not a number");
+        if (keyword->arguments >= 1 && !toNumber(w[1], &a)) return fail(quoted(w[1]) + " is not a number");
+        if (keyword->arguments == 2 && !toNumber(w[2], &b)) return fail(quoted(w[2]) + " is not a number");
         switch (command.op) {
         case ScriptCommand::Op::Wait:
             if (a < 0 || a > 86400) return fail("wait takes 0 to 86400 seconds");

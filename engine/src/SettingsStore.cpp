@@ -9,9 +9,14 @@
 #include <cstring>
 #include <optional>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "FilePaths.hpp"
+#include "RegularFile.hpp"
 
 namespace eng {
 namespace {
@@ -46,23 +51,6 @@ std::string errorText(const char* what, const std::string& path, int error)
     return formatString("%s %s: %s", what, path.c_str(), std::strerror(error));
 }
 
-std::string directoryOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-// mkdir -p with 0700 for what we create: the data directory is the user's own.
-bool makeDirectories(const std::string& dir)
-{
-    for (std::size_t pos = dir.find('/', 1); pos != std::string::npos; pos = dir.find('/', pos + 1)) {
-        ::mkdir(dir.substr(0, pos).c_str(), 0700);
-    }
-    return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 bool writeAll(int fd, std::string_view data)
 {
     while (!data.empty()) {
@@ -76,17 +64,39 @@ bool writeAll(int fd, std::string_view data)
     return true;
 }
 
+// The temp files of one writer: "<file>.tmp.<pid>.<n>". Unique per process and per
+// write, so two processes on one file never write through the same name.
+std::string tempPrefix(const std::string& file) { return file + ".tmp."; }
+
+// Opens a new temp file beside `file`, creating the directory if needed.
+int createTemp(const std::string& file, std::string& temp, int& error)
+{
+    static unsigned counter = 0;
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+    bool madeDirectory = false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = tempPrefix(file) + std::to_string(::getpid()) + "." + std::to_string(counter++);
+        const int fd = ::open(temp.c_str(), flags, 0644);
+        if (fd >= 0) return fd;
+        error = errno;
+        if (error == ENOENT && !madeDirectory) {
+            madeDirectory = true;
+            if (makeDirectories(directoryOf(file))) continue;
+        }
+        // A name left by a dead process of the same pid: try the next number.
+        if (error != EEXIST) return -1;
+    }
+    return -1;
+}
+
 // Temp file, fsync, rename: the real file is replaced in one step or not at all.
 // Returns an empty string on success, else what failed.
 std::string replaceFile(const std::string& path, std::string_view data, bool syncDirectory)
 {
-    const std::string temp = path + ".tmp";
-    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
-    int fd = ::open(temp.c_str(), flags, 0644);
-    if (fd < 0 && errno == ENOENT && makeDirectories(directoryOf(path))) {
-        fd = ::open(temp.c_str(), flags, 0644);
-    }
-    if (fd < 0) return errorText("cannot create", temp, errno);
+    std::string temp;
+    int error = 0;
+    const int fd = createTemp(path, temp, error);
+    if (fd < 0) return errorText("cannot create", temp, error);
 
     std::string failure;
     if (!writeAll(fd, data)) {
@@ -115,44 +125,28 @@ std::string replaceFile(const std::string& path, std::string_view data, bool syn
     return failure;
 }
 
-enum class ReadResult { Missing, Ok, TooBig, Failed };
-
-// Reads at most kMaxFileSize + 1 bytes, so a huge file costs no more than that.
-ReadResult readFile(const std::string& path, std::string& text, int& error)
+// Removes the temp files that writers which are no longer running left behind (a
+// process killed mid-write); a live writer's are left alone.
+void removeStaleTemps(const std::string& file)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        // ENOTDIR: a file stands where a parent directory should be, so no store here.
-        return error == ENOENT || error == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+    ::unlink((file + ".tmp").c_str()); // the single name of earlier versions
+    const std::string dir = directoryOf(file);
+    const std::string prefix = tempPrefix(file).substr(file.rfind('/') + 1); // npos + 1 is 0
+    DIR* listing = ::opendir(dir.c_str());
+    if (!listing) return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name(entry->d_name);
+        if (name.substr(0, prefix.size()) != prefix) continue;
+        const std::string_view rest = name.substr(prefix.size());
+        int pid = 0;
+        const auto parsed = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+        const bool dead = parsed.ec != std::errc() || pid <= 0 || pid == ::getpid() ||
+                          (::kill(pid, 0) != 0 && errno == ESRCH);
+        if (dead) stale.push_back(dir + "/" + std::string(name));
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        ::close(fd);
-        return ReadResult::Failed;
-    }
-    constexpr std::size_t kLimit = SettingsStore::kMaxFileSize + 1;
-    // Room for what the file says it holds, and a little more in case it grows while
-    // read; never more than one byte past the limit.
-    const std::size_t expected = static_cast<std::size_t>(std::max<off_t>(0, info.st_size));
-    text.resize(std::min(kLimit, expected + 4096));
-    std::size_t size = 0;
-    while (size < kLimit) {
-        if (size == text.size()) text.resize(std::min(kLimit, text.size() * 2));
-        const ssize_t n = ::read(fd, text.data() + size, text.size() - size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = errno;
-            ::close(fd);
-            return ReadResult::Failed;
-        }
-        if (n == 0) break;
-        size += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    text.resize(size);
-    return size > SettingsStore::kMaxFileSize ? ReadResult::TooBig : ReadResult::Ok;
+    ::closedir(listing);
+    for (const std::string& path : stale) ::unlink(path.c_str());
 }
 
 bool exists(const std::string& path)
@@ -242,8 +236,18 @@ SettingsStore::SettingsStore(std::string path)
         diag(kPrefix, "empty settings path: settings will not be saved");
         return;
     }
+    // Through a symbolic link to its target, as editors save: the link stays a link.
+    if (std::optional<std::string> file = resolveLinks(m_path)) {
+        m_file = std::move(*file);
+    } else {
+        m_file = m_path;
+        m_noSaveReason = "the settings path " + m_path + " is a chain of links that cannot be followed";
+        diag(kPrefix, "cannot follow the links of settings path %s (%s): starting empty, settings will not be saved",
+            m_path.c_str(), std::strerror(errno));
+        return;
+    }
     // A temp file left by a killed process is never read; the real file is complete.
-    ::unlink((m_path + ".tmp").c_str());
+    removeStaleTemps(m_file);
     load();
 }
 
@@ -251,19 +255,19 @@ void SettingsStore::load()
 {
     std::string text;
     int error = 0;
-    const ReadResult result = readFile(m_path, text, error);
-    if (result == ReadResult::Missing) return;
-    if (result == ReadResult::Failed) {
+    const FileStatus result = readRegularFile(m_file, kMaxFileSize, text, error);
+    if (result == FileStatus::Missing) return;
+    if (result == FileStatus::Failed || result == FileStatus::NotRegular) {
         // Not known to be damaged, so not moved; but not overwritten either.
         diag(kPrefix, "cannot read settings file %s (%s): starting empty, settings will not be saved",
-            m_path.c_str(), std::strerror(error));
+            m_path.c_str(), describe(result, error, kMaxFileSize).c_str());
         m_noSaveReason = "the unreadable file " + m_path + " is left as it is";
         return;
     }
 
     std::string problem;
     std::map<std::string, Value, std::less<>> values;
-    if (result == ReadResult::TooBig) {
+    if (result == FileStatus::TooBig) {
         problem = formatString("larger than %zu bytes", kMaxFileSize);
     } else if (text.find('\0') != std::string::npos) {
         problem = "contains NUL bytes";
@@ -301,7 +305,7 @@ void SettingsStore::load()
         m_values = std::move(values);
         return;
     }
-    const std::string target = moveAside(m_path);
+    const std::string target = moveAside(m_file);
     if (target.empty()) {
         diag(kPrefix, "damaged settings file %s (%s); cannot move it aside (%s): starting empty, settings will not be saved",
             m_path.c_str(), problem.c_str(), std::strerror(errno));
@@ -385,7 +389,7 @@ bool SettingsStore::save(const std::string& text, bool syncDirectory, const std:
         diag(kPrefix, "%s kept in memory only: %s", what.c_str(), m_noSaveReason.c_str());
         return false;
     }
-    const std::string failure = replaceFile(m_path, text, syncDirectory);
+    const std::string failure = replaceFile(m_file, text, syncDirectory);
     if (!failure.empty()) {
         diag(kPrefix, "%s kept in memory only: %s", what.c_str(), failure.c_str());
         return false;

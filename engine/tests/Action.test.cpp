@@ -107,6 +107,27 @@ TEST_F(EngineTest, SequenceCarriesLeftoverTimeSoStepsNeverDrift)
     EXPECT_EQ(node->runningActions(), 0u);
 }
 
+// A together() that ends inside a frame hands the rest of that frame to the next step:
+// 0.025 s together (1.5 frames), then a 0.05 s move from 0 to 120.
+TEST_F(EngineTest, TogetherHandsItsLeftoverTimeToTheNextStep)
+{
+    eng::Layer* layer = runLayer();
+    auto* node = layer->addChild(std::make_unique<eng::Layer>());
+    node->runAction(eng::sequence(eng::together(eng::scaleTo(0.025, 2.0f), eng::rotateBy(0.0125, 90)),
+                                  eng::moveTo(0.05, {120, 0})));
+    const std::pair<int, float> rows[] = {{1, 0.0f}, {2, 20.0f}, {3, 60.0f}, {4, 100.0f}, {5, 120.0f}};
+    int at = 0;
+    for (const auto& [frame, x] : rows) {
+        SCOPED_TRACE(frame);
+        frames(frame - at);
+        at = frame;
+        EXPECT_NEAR(node->position().x, x, 1e-3);
+    }
+    EXPECT_EQ(node->scaleX(), 2.0f);
+    EXPECT_EQ(node->rotation(), 90.0f);
+    EXPECT_EQ(node->runningActions(), 0u);
+}
+
 TEST_F(EngineTest, ZeroLengthStepCompletesOnTheNextUpdate)
 {
     eng::Layer* layer = runLayer();

@@ -98,7 +98,7 @@ TEST(ParticleDescription, NumbersAreReadAsDecimals)
     };
     const Case cases[] = {
         {"0", 0.0}, {"12", 12.0}, {"0.5", 0.5}, {".25", 0.25}, {"3.", 3.0},
-        {"0.001", 0.001}, {"99999.999", 99999.999}, {"00042.1000", 42.1},
+        {"0.001", 0.001}, {"999.999", 999.999}, {"00042.1000", 42.1},
     };
     for (const Case& c : cases) {
         const std::string text = std::string("veltrane-particles 1\nemission_rate = ") + c.value + "\n";
@@ -209,6 +209,35 @@ TEST(ParticleDescription, SurvivesMutatedInput)
     }
     // Edits inside comments or to digits still parse: the check above saw real values.
     EXPECT_GT(parsed, 100);
+}
+
+// The cap times the largest size squared stays within what the desktop draws at 60
+// frames a second (10,000,000 square units); a refusal names the last line that set
+// the cap or a size.
+TEST(ParticleDescription, FillAreaIsBounded)
+{
+    struct Row {
+        const char* body;
+        bool accepted;
+        const char* line; // of the refusal
+    };
+    const Row rows[] = {
+        {"max_particles = 1000\nstart_size = 100\n", true, nullptr},
+        {"max_particles = 1000\nstart_size = 99\nstart_size_variance = 1\n", true, nullptr},
+        {"max_particles = 1000\nstart_size = 100\nend_size_variance = 1\n", false, "line 4:"},
+        {"start_size = 1024\n", false, "line 2:"},               // the default cap of 100
+        {"start_size = 316\n", true, nullptr},                   // 100 x 316^2 = 9,985,600
+        {"end_size = 400\nmax_particles = 70\nblend = additive\n", false, "line 3:"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.body);
+        std::string error;
+        const auto d = eng::parseParticleDescription(std::string("veltrane-particles 1\n") + row.body, &error);
+        EXPECT_EQ(d.has_value(), row.accepted) << error;
+        if (!row.accepted) {
+            EXPECT_EQ(error.rfind(row.line, 0), 0u) << error;
+        }
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +40,18 @@ void writeText(const std::string& path, const std::string& text)
 }
 
 bool exists(const std::string& path) { return fs::exists(fs::symlink_status(path)); }
+
+// The temp files beside a settings file: "<name>.tmp" and "<name>.tmp.*".
+std::vector<std::string> tempsBeside(const std::string& path)
+{
+    std::vector<std::string> found;
+    const std::string prefix = fs::path(path).filename().string() + ".tmp";
+    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0) found.push_back(name);
+    }
+    return found;
+}
 
 // A valid file of exactly `size` bytes, made of many int keys.
 std::string validFileOfSize(std::size_t size)
@@ -246,6 +259,7 @@ TEST_F(SettingsStoreTest, DamagedFilesAreSetAsideOnceAndNeverTouchedAgain)
         {"unknown version", "veltrane-settings 2\nint A 1\nend\n"},
         {"duplicate key", header + "int A 1\nbool A true\nend\n"},
         {"bad int value", header + "int A abc\nend\n"},
+        {"int with text after it", header + "int GET_LEVEL_NO 5x\nend\n"},
         {"int out of range", header + "int A 2147483648\nend\n"},
         {"unknown type", header + "float A 1.5\nend\n"},
         {"bad bool value", header + "bool A yes\nend\n"},
@@ -342,15 +356,133 @@ TEST_F(SettingsStoreTest, LeftoverTempFileIsIgnoredAndCleaned)
         SCOPED_TRACE(c.name);
         fs::remove(m_path);
         if (c.withRealFile) writeText(m_path, "veltrane-settings 1\nint A 5\nend\n");
-        writeText(m_path + ".tmp", "veltrane-settings 1\nint A 6"); // killed mid-write
+        // Killed mid-write: the name of earlier versions, and a dead process's own.
+        writeText(m_path + ".tmp", "veltrane-settings 1\nint A 6");
+        writeText(m_path + ".tmp.2147483646.0", "veltrane-settings 1\nint A 7");
+        // A live writer's temp file (our parent's pid) is not touched.
+        const std::string live = m_path + ".tmp." + std::to_string(::getppid()) + ".3";
+        writeText(live, "veltrane-settings 1\nint A 8");
         takeDiags();
 
         SettingsStore store(m_path);
         EXPECT_EQ(store.getInt("A"), c.withRealFile ? 5 : 0);
         EXPECT_TRUE(takeDiags().empty());
-        EXPECT_FALSE(exists(m_path + ".tmp"));
+        EXPECT_EQ(tempsBeside(m_path), std::vector<std::string>{fs::path(live).filename().string()});
         EXPECT_FALSE(exists(m_path + ".damaged"));
+        fs::remove(live);
     }
+    // A path relative to the working directory, without a directory part.
+    const fs::path before = fs::current_path();
+    fs::current_path(m_dir);
+    writeText("settings.txt.tmp.2147483646.1", "veltrane-settings 1\n");
+    { SettingsStore relative("settings.txt"); }
+    EXPECT_TRUE(tempsBeside(m_path).empty());
+    fs::current_path(before);
+}
+
+// ---- Links, FIFOs and other writers
+
+// Saving through a symbolic link writes its target, the temp file beside the target,
+// and leaves the link a link; a dangling link is a first run that creates the target.
+TEST_F(SettingsStoreTest, SymbolicLinkIsSavedThroughToItsTarget)
+{
+    struct Case {
+        const char* name;
+        const char* link;   // relative to the link's directory, or absolute when it starts with '/'
+        bool targetExists;
+    };
+    const Case cases[] = {
+        {"relative link", "data/real.txt", true},
+        {"absolute link", "/ABS/data/real.txt", true},
+        {"link to a link", "hop.txt", true},
+        {"dangling link", "data/real.txt", false},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = m_dir + "/" + std::to_string(index++);
+        ASSERT_TRUE(fs::create_directories(dir + "/data"));
+        const std::string target = dir + "/data/real.txt";
+        if (c.targetExists) writeText(target, "veltrane-settings 1\nint GET_LEVEL_NO 4\nend\n");
+        std::string link = c.link;
+        if (link.rfind("/ABS", 0) == 0) link = dir + link.substr(4);
+        if (link == "hop.txt") fs::create_symlink("data/real.txt", dir + "/hop.txt");
+        const std::string path = dir + "/settings.txt";
+        fs::create_symlink(link, path);
+
+        SettingsStore store(path);
+        EXPECT_EQ(store.getInt("GET_LEVEL_NO"), c.targetExists ? 4 : 0);
+        store.setInt("GET_LEVEL_NO", 5);
+        store.flush();
+        EXPECT_TRUE(takeDiags().empty());
+        EXPECT_TRUE(fs::is_symlink(path));
+        EXPECT_EQ(store.file(), target);
+        EXPECT_EQ(readText(target), "veltrane-settings 1\nint GET_LEVEL_NO 5\nend\n");
+        EXPECT_TRUE(tempsBeside(target).empty());
+        EXPECT_EQ(SettingsStore(path).getInt("GET_LEVEL_NO"), 5);
+    }
+}
+
+// Runs `body` in a child process; true when it ended by itself within `seconds`.
+template <class Body>
+bool finishesWithin(unsigned seconds, Body body)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(seconds);
+        body();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A FIFO (or a device) where the file should be is not read, waited on or replaced:
+// the store starts at once, empty and in memory, with one diag line.
+TEST_F(SettingsStoreTest, FifoInPlaceOfTheFileIsLeftAloneWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo(m_path.c_str(), 0600), 0);
+    EXPECT_TRUE(finishesWithin(5, [this] {
+        std::vector<std::string> diags;
+        eng::setDiagSink([&diags](std::string_view line) { diags.emplace_back(line); });
+        SettingsStore store(m_path);
+        store.setInt("A", 1);
+        if (diags.size() != 2 || diags[0].find("not a regular file") == std::string::npos) ::_exit(1);
+        if (store.getInt("A") != 1) ::_exit(1);
+    }));
+    struct stat info {};
+    ASSERT_EQ(::lstat(m_path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(tempsBeside(m_path).empty());
+}
+
+// Two processes writing one file at once (what the save lock prevents) still never
+// write through the same temp name: every write lands and the file stays valid.
+TEST_F(SettingsStoreTest, TwoWritersAtOnceNeverShareATempFile)
+{
+    constexpr int kWrites = 300;
+    pid_t children[2];
+    for (int w = 0; w < 2; ++w) {
+        children[w] = ::fork();
+        ASSERT_GE(children[w], 0);
+        if (children[w] == 0) {
+            int failures = 0;
+            eng::setDiagSink([&failures](std::string_view) { ++failures; });
+            SettingsStore store(m_path);
+            for (int i = 0; i < kWrites; ++i) store.setInt(w == 0 ? "A" : "B", i);
+            ::_exit(failures == 0 ? 0 : 1);
+        }
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer saw a failed write";
+    }
+    takeDiags();
+    SettingsStore reread(m_path);
+    EXPECT_TRUE(takeDiags().empty());
+    EXPECT_TRUE(tempsBeside(m_path).empty());
 }
 
 // ---- Failing writes
@@ -388,7 +520,7 @@ TEST_F(SettingsStoreTest, WriteFailingHalfWayLeavesTheOldFileAndFlushRetries)
     EXPECT_EQ(takeDiags().size(), 1u);
     EXPECT_EQ(store.getInt("a_longer_key_that_does_not_fit"), 2);
     EXPECT_EQ(readText(m_path), before);
-    EXPECT_FALSE(exists(m_path + ".tmp"));
+    EXPECT_TRUE(tempsBeside(m_path).empty());
 
     store.flush();
     EXPECT_TRUE(takeDiags().empty());
@@ -438,7 +570,7 @@ TEST_F(SettingsStoreTest, WriterKilledAtAnyInstantLeavesACompleteFile)
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself";
         for (int value = 0; ::read(fds[0], &value, sizeof value) == sizeof value;) reported = value;
         ::close(fds[0]);
-        if (exists(m_path + ".tmp")) ++killsMidWrite;
+        if (!tempsBeside(m_path).empty()) ++killsMidWrite;
 
         takeDiags();
         SettingsStore fresh(m_path);

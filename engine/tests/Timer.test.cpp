@@ -69,6 +69,28 @@ TEST_F(EngineTest, TimerArmedInsideAHandlerCountsFromThatFrame)
     EXPECT_EQ(second, 120u);
 }
 
+// A handler that arms a timer on another node, drawn before or after its own: the new
+// timer counts from the next frame either way, so a 1 s timer armed during frame 60
+// fires in frame 120, not 119.
+TEST_F(EngineTest, TimerArmedOnAnotherNodeDuringAFrameCountsFromTheNextFrame)
+{
+    for (const bool otherFirst : {true, false}) {
+        SCOPED_TRACE(otherFirst ? "the other node is visited first" : "the other node is visited later");
+        eng::Layer* layer = runLayer();
+        eng::Layer* first = layer->addChild(std::make_unique<eng::Layer>(), 0);
+        eng::Layer* second = layer->addChild(std::make_unique<eng::Layer>(), 1);
+        eng::Layer* arming = otherFirst ? second : first;
+        eng::Layer* other = otherFirst ? first : second;
+        const std::uint64_t start = director().frame();
+        std::uint64_t fired = 0;
+        arming->scheduleOnce("arm", 1.0, [&](float) {
+            other->scheduleOnce("armed", 1.0, [&](float) { fired = director().frame() - start; });
+        });
+        frames(200);
+        EXPECT_EQ(fired, 120u);
+    }
+}
+
 TEST_F(EngineTest, TimersAndActionsDieWithTheirScene)
 {
     eng::Layer* layer = runLayer("Old");

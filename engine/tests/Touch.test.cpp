@@ -38,6 +38,49 @@ TEST_F(EngineTest, FrontmostListenerAsksFirstAndASwallowedTouchStopsThere)
     EXPECT_EQ(r.events, (std::vector<std::string>{"front began", "layer began", "layer moved", "layer ended"}));
 }
 
+// A hidden node, or a node under a hidden parent, takes no touch: the listener behind
+// it gets the touch instead.
+TEST_F(EngineTest, HiddenNodeTakesNoTouch)
+{
+    for (const bool hideParent : {false, true}) {
+        SCOPED_TRACE(hideParent ? "hidden parent" : "hidden node");
+        eng::Layer* layer = runLayer();
+        auto* parent = layer->addChild(std::make_unique<eng::Layer>(), 5);
+        auto* front = parent->addChild(std::make_unique<eng::Layer>());
+        Recorder r;
+        engine().touches().addListener(*layer, r.def("behind", true));
+        engine().touches().addListener(*front, r.def("front", true));
+        (hideParent ? static_cast<eng::Node*>(parent) : front)->setVisible(false);
+        engine().touches().touchBegan(0, {10, 10});
+        engine().touches().touchEnded(0, {10, 10});
+        EXPECT_EQ(r.events, (std::vector<std::string>{"behind began", "behind ended"}));
+    }
+}
+
+// A scene change asked for in a began handler ends that touch's dispatch: the
+// listeners behind are not asked, even when the handler does not claim the touch.
+TEST_F(EngineTest, SceneChangeInATouchHandlerEndsItsDispatch)
+{
+    eng::Layer* layer = runLayer("Old");
+    auto* front = layer->addChild(std::make_unique<eng::Layer>(), 5);
+    std::vector<std::string> events;
+    engine().touches().addListener(*layer, {.began = [&](const eng::Touch&) {
+                                                events.push_back("behind began");
+                                                return true;
+                                            },
+                                            .swallows = true});
+    engine().touches().addListener(*front, {.began = [&](const eng::Touch&) {
+                                                events.push_back("front began");
+                                                director().replaceScene(std::make_unique<eng::Scene>("New"));
+                                                return false;
+                                            },
+                                            .swallows = true});
+    engine().touches().touchBegan(0, {10, 10});
+    EXPECT_EQ(events, (std::vector<std::string>{"front began"}));
+    ASSERT_NE(director().runningScene(), nullptr);
+    EXPECT_EQ(director().runningScene()->className(), "New");
+}
+
 TEST_F(EngineTest, RemovingEveryListenerSilencesThemButLaterOnesAnswer)
 {
     eng::Layer* layer = runLayer();

@@ -342,6 +342,10 @@ int main(int argc, char** argv) {
     if (!soundError.empty()) return fail(soundError);
     if (std::string error = assetgen::runJobs(soundJobs, parallel); !error.empty()) return fail(error);
 
+    // The manifest goes with the pack, so that the game can tell a picture of the
+    // wrong size from a right one.
+    if (!writeFile(options.out / "manifest.tsv", text)) return fail("cannot write the pack's manifest.tsv");
+
     std::map<Kind, int> counts;
     for (const Entry& entry : manifest.entries) {
         if (entry.kind == Kind::Picture) {

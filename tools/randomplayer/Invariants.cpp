@@ -218,7 +218,12 @@ std::string Invariants::checkFile(eng::Engine& engine, const std::string& scratc
     const std::string path = engine.settings().path();
     std::error_code error;
     if (fs::exists(path + ".damaged", error)) return "the settings file was set aside as damaged: " + path + ".damaged";
-    if (fs::exists(path + ".tmp", error)) return "a temp file is left next to the settings file: " + path + ".tmp";
+    // Temp files are "<file>.tmp.<pid>.<n>", one name per write.
+    const std::string tempPrefix = fs::path(path).filename().string() + ".tmp";
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(path).parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(tempPrefix, 0) == 0) return "a temp file is left next to the settings file: " + name;
+    }
     const std::string copy = scratchDir + "/settings-copy.txt";
     fs::remove(copy + ".damaged", error);
     if (!fs::copy_file(path, copy, fs::copy_options::overwrite_existing, error)) {

@@ -239,7 +239,14 @@ bool KillLoop::killOnce(int index)
         return fail(where + "the run reported other writes than a complete run does");
     }
     std::error_code ignored;
-    if (fs::exists(m_settings + ".tmp", ignored)) ++m_report.tempLeft;
+    // Temp files are "<file>.tmp.<pid>.<n>": one left means the kill fell inside a write.
+    const std::string tempPrefix = fs::path(m_settings).filename().string() + ".tmp";
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(m_settings).parent_path(), ignored)) {
+        if (entry.path().filename().string().rfind(tempPrefix, 0) == 0) {
+            ++m_report.tempLeft;
+            break;
+        }
+    }
     Values after;
     if (std::string problem = readBack(m_settings, after); !problem.empty()) return fail(where + problem);
     // The reported writes are all there; the next one may have landed unreported.

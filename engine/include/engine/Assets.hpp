@@ -4,6 +4,7 @@
 // picture becomes a 64x64 placeholder, a missing sound plays silence, a missing or
 // damaged particle description an emitter that emits nothing, a missing font
 // measures text with fixed proportions. Each bad file is reported once.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -44,11 +45,14 @@ public:
     const ParticleDescription* particles(std::string_view name);
     // Size of one line of text at a pixel size, for labels.
     Size measureText(std::string_view font, float size, std::string_view text);
+    // Whether the font file is a regular file that a font library may open.
+    bool isFontFile(std::string_view font);
     // Reports a missing or damaged sound once; true when the file looks playable.
     bool checkSound(std::string_view name);
 
 private:
     void reportOnce(std::string_view name, const std::string& message);
+    void loadManifest();
 
     std::string m_directory;
     std::map<std::string, PictureInfo, std::less<>> m_pictures;
@@ -57,6 +61,10 @@ private:
     std::set<std::string, std::less<>> m_reported;
     std::unique_ptr<FontLibrary> m_fonts;
     std::function<void(std::string_view)> m_pictureObserver;
+    // Picture sizes that the pack's "manifest.tsv" lists, read at the first picture.
+    std::map<std::string, Size, std::less<>> m_listedSizes;
+    bool m_manifestLoaded = false;
+    std::map<std::string, bool, std::less<>> m_fontFiles; // font name: a regular file
 };
 
 // The pack may hold each picture a second time at twice its size, in this folder of
@@ -65,7 +73,20 @@ private:
 inline constexpr std::string_view kDenseRasterFolder = "2x";
 inline constexpr float kDenseRasterFactor = 2.0f;
 
-// Reads the size from a PNG file's header; nullopt when it is not a readable PNG.
+// The largest picture decoded, each way: twice the pack's largest picture (1024 x
+// 768), for the denser raster, with room to spare. A larger one costs hundreds of
+// megabytes once decoded, so it is shown as the placeholder instead.
+inline constexpr int kMaxPictureSide = 4096;
+
+struct PngHeader {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+// The size a regular file's PNG header states (1 to 2^31 - 1 each way); nullopt when
+// it is not a PNG.
+std::optional<PngHeader> readPngHeader(const std::string& path);
+// The size from a PNG file's header; nullopt when it is not a readable PNG or is
+// larger than kMaxPictureSide either way.
 std::optional<Size> readPngSize(const std::string& path);
 // Whether a file starts as an MP3 does (an ID3 tag or an MPEG frame sync).
 bool looksLikeMp3(const std::string& path);

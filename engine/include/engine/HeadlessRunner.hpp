@@ -32,7 +32,9 @@ struct RunnerOptions {
 // Parses "--script FILE --size WxH --settings FILE --assets DIR --seed N --scene NAME".
 std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& args, std::string* error);
 
-// Runs the script; returns the process exit status (2 for a bad script).
+// Runs the script; returns the process exit status: 2 for a bad script, kSaveInUseStatus
+// (3) when another process holds the save, 1 when the output could
+// not be written.
 // `screenshotter` draws the `screenshot FILE` lines; it may be empty.
 int runHeadless(Application& app, const RunnerOptions& options, std::ostream& out,
                 std::function<bool(Engine&, const std::string&)> screenshotter = {});

@@ -25,7 +25,7 @@ struct ParticleDescription {
     static constexpr double kForever = -1.0;
 
     double duration = kForever;   // seconds the emitter emits
-    int maxParticles = 100;       // cap of live particles, 1..10000
+    int maxParticles = 100;       // cap of live particles, 1..1000
     double emissionRate = 10.0;   // particles per second, resolution 0.001
     double life = 1.0;            // seconds
     double lifeVariance = 0.0;
@@ -54,6 +54,9 @@ struct ParticleDescription {
 
 // Parses the text of a description file. Every key is optional; a missing end_size,
 // end_color or end_spin takes the start value (the particle keeps it over its life).
+// A description whose cap times its largest size squared (start or end size plus its
+// variance) is past 10,000,000 square units is refused: it could not be drawn at 60
+// frames a second.
 // On any fault (header, unknown or repeated key, bad number, value out of range) returns
 // nullopt and, if `error` is not null, sets it to "line N: message". Never throws; work
 // is linear in the length of `text`, whatever bytes it holds. Logs nothing: the caller

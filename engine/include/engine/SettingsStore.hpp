@@ -5,8 +5,15 @@
 // - A key that was never written reads as 0 / false. Reading a key with the other
 //   type converts it (non-zero is true, true is 1) and emits one diag line.
 // - Every set is written through before it returns: the whole store goes to a temp
-//   file in the same directory, is fsynced and renamed over the real file, so a
-//   process killed at any instant leaves either the old or the new complete file.
+//   file of its own ("<file>.tmp.<pid>.<n>") in the same directory, is fsynced and
+//   renamed over the real file, so a process killed at any instant leaves either the
+//   old or the new complete file.
+// - A path that is a symbolic link is read and saved through to its target (the temp
+//   file beside the target), so the link stays; a dangling link names the file to
+//   create. Only a regular file is read: anything else in its place (a FIFO, a
+//   device, a directory) is left alone and the store lives in memory.
+// - The store does not stop a second process from writing the same file; a process
+//   that plays on a save holds a SaveLock on it first.
 //   flush() does the same and also fsyncs the directory, which makes the rename
 //   itself survive a power cut.
 // - Bad input never throws and never crashes: a bad key is rejected (diag, nothing
@@ -63,6 +70,8 @@ public:
 
     std::vector<SettingsEntry> entries() const; // sorted by key (bytewise)
     const std::string& path() const { return m_path; }
+    // The file actually read and written: path() with its symbolic links followed.
+    const std::string& file() const { return m_file; }
     void setObserver(SettingsObserver observer) { m_observer = std::move(observer); }
 
     // $XDG_DATA_HOME/veltrane/settings.txt if XDG_DATA_HOME is an absolute path,
@@ -86,6 +95,7 @@ private:
     void notify(std::string_view op, std::string_view key, int value) const;
 
     std::string m_path;
+    std::string m_file; // m_path with its symbolic links followed: what is read and replaced
     std::map<std::string, Value, std::less<>> m_values;
     SettingsObserver m_observer;
     // Non-empty when the file on disk must not be replaced (an unreadable file, or a

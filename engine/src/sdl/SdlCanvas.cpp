@@ -504,7 +504,7 @@ TTF_Font* SdlCanvas::font(const std::string& file, int size)
     const auto key = std::make_pair(file, size);
     auto it = m_fonts.find(key);
     if (it != m_fonts.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(m_assets.pathOf(file).c_str(), size);
+    TTF_Font* font = m_assets.isFontFile(file) ? TTF_OpenFont(m_assets.pathOf(file).c_str(), size) : nullptr;
     if (!font) diag("sdl", "cannot open font %s: %s", m_assets.pathOf(file).c_str(), TTF_GetError());
     m_fonts.emplace(key, font);
     return font;

@@ -7,13 +7,20 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
 #include <sys/resource.h>
 
 #include "DesktopSession.hpp"
+#include "PngFile.hpp"
+#include "SdlAudio.hpp"
 #include "SdlCanvas.hpp"
 #include "engine/Application.hpp"
 #include "engine/Canvas.hpp"
 #include "engine/Log.hpp"
+#include "engine/SaveLock.hpp"
+#include "engine/StandardStreams.hpp"
 
 namespace eng {
 namespace {
@@ -56,6 +63,16 @@ void printMeasurements(const DesktopSession& session)
 
 int runDesktop(Application& app, const DesktopOptions& options)
 {
+    fillClosedStandardStreams();
+    // One game on a save at a time, checked before anything is touched.
+    std::optional<SaveLock> lock;
+    std::string lockMessage;
+    const SaveLock::Result locked = SaveLock::acquire(options.settingsPath, lock, lockMessage);
+    if (locked == SaveLock::Result::Busy) {
+        std::fprintf(stderr, "veltrane: %s\n", lockMessage.c_str());
+        return kSaveInUseStatus;
+    }
+    if (locked == SaveLock::Result::Unavailable) diag("settings", "%s", lockMessage.c_str());
     // Each tap arrives once: SDL would otherwise turn touches into mouse events too.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -134,8 +151,9 @@ bool saveScreenshot(Engine& engine, const std::string& path)
             canvas.finishFrame();
             SDL_RenderPresent(renderer);
         }
-        saved = IMG_SavePNG(surface, path.c_str()) == 0;
-        if (!saved) diag("screenshot", "cannot write %s: %s", path.c_str(), IMG_GetError());
+        const std::string failure = writePngFile(surface, path);
+        saved = failure.empty();
+        if (!saved) diag("screenshot", "%s", failure.c_str());
         SDL_DestroyRenderer(renderer);
         IMG_Quit();
         TTF_Quit();

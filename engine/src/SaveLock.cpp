@@ -1,0 +1,77 @@
+#include "engine/SaveLock.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "FilePaths.hpp"
+#include "engine/SettingsStore.hpp"
+#include "engine/Log.hpp"
+
+namespace eng {
+
+SaveLock::Result SaveLock::acquire(const std::string& settingsPath, std::optional<SaveLock>& lock, std::string& message)
+{
+    lock.reset();
+    message.clear();
+    const std::string path = settingsPath.empty() ? SettingsStore::defaultPath() : settingsPath;
+    const std::optional<std::string> file = resolveLinks(path);
+    const std::string lockPath = (file ? *file : path) + ".lock";
+#ifdef __EMSCRIPTEN__
+    // The browser's file system lives in one page and cannot lock; each page has its
+    // own copy of the save in memory, written back to IndexedDB as a whole.
+    lock.emplace(SaveLock(lockPath, -1));
+    return Result::Held;
+#else
+    makeDirectories(directoryOf(lockPath));
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        message = formatString("cannot create the lock file %s (%s): playing without a lock", lockPath.c_str(),
+                               std::strerror(errno));
+        return Result::Unavailable;
+    }
+    // flock, not fcntl locks: it belongs to this open file, so no other descriptor
+    // the process opens on the file can drop it.
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if (error == EINTR) continue;
+        ::close(fd);
+        if (error == EWOULDBLOCK) {
+            message = formatString("the save %s is in use by another Veltrane (lock %s held): close that one first",
+                                   path.c_str(), lockPath.c_str());
+            return Result::Busy;
+        }
+        // A file system without locks (some network mounts): better a game than none.
+        message = formatString("cannot lock %s (%s): playing without a lock", lockPath.c_str(), std::strerror(error));
+        return Result::Unavailable;
+    }
+    lock.emplace(SaveLock(lockPath, fd));
+    return Result::Held;
+#endif
+}
+
+SaveLock::SaveLock(SaveLock&& other) noexcept
+    : m_lockPath(std::move(other.m_lockPath)), m_fd(std::exchange(other.m_fd, -1))
+{
+}
+
+SaveLock& SaveLock::operator=(SaveLock&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0) ::close(m_fd);
+        m_lockPath = std::move(other.m_lockPath);
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+SaveLock::~SaveLock()
+{
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+} // namespace eng

@@ -1,0 +1,93 @@
+#include "engine/SaveLock.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::SaveLock;
+
+class SaveLockTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/veltrane-lock-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        m_path = m_dir + "/settings.txt";
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(m_dir, ignored);
+    }
+    SaveLock::Result take(const std::string& path, std::optional<SaveLock>& lock)
+    {
+        std::string message;
+        const SaveLock::Result result = SaveLock::acquire(path, lock, message);
+        m_message = message;
+        return result;
+    }
+
+    std::string m_dir;
+    std::string m_path;
+    std::string m_message;
+};
+
+// One holder at a time: a second try is refused with a message naming the save, and
+// succeeds once the first holder lets go. A link to the save takes the same lock.
+TEST_F(SaveLockTest, OneHolderAtATimeAlsoThroughALink)
+{
+    std::optional<SaveLock> first, second;
+    ASSERT_EQ(take(m_path, first), SaveLock::Result::Held) << m_message;
+    EXPECT_EQ(first->lockPath(), m_path + ".lock");
+    EXPECT_EQ(take(m_path, second), SaveLock::Result::Busy);
+    EXPECT_FALSE(second);
+    EXPECT_NE(m_message.find(m_path), std::string::npos) << m_message;
+    EXPECT_NE(m_message.find("in use"), std::string::npos) << m_message;
+
+    const std::string link = m_dir + "/link.txt";
+    fs::create_symlink(m_path, link);
+    EXPECT_EQ(take(link, second), SaveLock::Result::Busy);
+
+    first.reset();
+    EXPECT_EQ(take(link, second), SaveLock::Result::Held) << m_message;
+    EXPECT_FALSE(fs::exists(m_path)); // the lock creates no save
+}
+
+// The kernel lets go of the lock of a process that dies, however it dies.
+TEST_F(SaveLockTest, KilledHolderReleasesTheLock)
+{
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::optional<SaveLock> lock;
+        std::string message;
+        const bool held = SaveLock::acquire(m_path, lock, message) == SaveLock::Result::Held;
+        const char byte = held ? 'y' : 'n';
+        if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
+        ::pause();
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(byte, 'y');
+    std::optional<SaveLock> mine;
+    EXPECT_EQ(take(m_path, mine), SaveLock::Result::Busy);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(take(m_path, mine), SaveLock::Result::Held) << m_message;
+}
+
+} // namespace

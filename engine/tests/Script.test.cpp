@@ -1,0 +1,56 @@
+// The runner's script reader: what it accepts, and the lines it refuses with a message
+// that names the line and shows a bad word short and printable.
+#include "engine/Script.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using eng::ScriptCommand;
+
+TEST(Script, RefusesBadLinesNamingThemAndQuotingShort)
+{
+    struct Row {
+        const char* name;
+        std::string text;
+        std::string error; // exactly
+    };
+    const Row rows[] = {
+        {"NUL inside a number", std::string("wait 2\0e5\n", 10), "line 1: a NUL byte in the line"},
+        {"NUL inside a path", std::string("dump\nscreenshot a\0b.png\n", 23), "line 2: a NUL byte in the line"},
+        {"NUL in a comment", std::string("dump # \0\n", 9), "line 1: a NUL byte in the line"},
+        {"extra argument", "tap 1 2 3\n", "line 1: 'tap' takes 2 argument(s)"},
+        {"extra argument of a bare command", "state now\n", "line 1: 'state' takes 0 argument(s)"},
+        {"long unknown word", std::string(5000, 'q') + "\n",
+         "line 1: unknown command '" + std::string(32, 'q') + "...'"},
+        {"long bad number", "wait " + std::string(100, '7') + "x\n",
+         "line 1: '" + std::string(32, '7') + "...' is not a number"},
+        {"control bytes shown as ?", "\x01\x7f\xff\n", "line 1: unknown command '" + std::string(3, '?') + "'"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string error;
+        EXPECT_FALSE(eng::parseScript(row.text, &error));
+        EXPECT_EQ(error, row.error);
+    }
+}
+
+// What the manual promises for the lines that are good.
+TEST(Script, ReadsEachCommandWithItsLine)
+{
+    std::string error;
+    const auto script = eng::parseScript("# a comment\n\ntap 1.5 -2\r\nwait 0.01 # short\nscreenshot out.png\n", &error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->size(), 3u);
+    EXPECT_EQ((*script)[0].op, ScriptCommand::Op::Tap);
+    EXPECT_EQ((*script)[0].line, 3);
+    EXPECT_EQ((*script)[0].x, 1.5f);
+    EXPECT_EQ((*script)[0].y, -2.0f);
+    EXPECT_EQ((*script)[1].seconds, 0.01);
+    EXPECT_EQ((*script)[2].path, "out.png");
+    EXPECT_EQ((*script)[2].line, 5);
+}
+
+} // namespace
