@@ -31,8 +31,12 @@ png_size() { od -An -tx1 -j16 -N8 "$1" | tr -d ' \n'; }
 
 large=()
 count=0
-while IFS=$'\t' read -r kind name _; do
+# Fields are split by hand: read would merge two tabs and shift an empty name.
+while IFS= read -r line; do
+  kind=${line%%$'\t'*}
   case "$kind" in ''|'#'*) continue ;; esac
+  name=""
+  if [ "$kind" != "$line" ]; then name=${line#*$'\t'}; name=${name%%$'\t'*}; fi
   [ -n "$name" ] || { echo "web-pack: $manifest: a $kind line without a name" >&2; exit 1; }
   case "/$name/" in //*|*/../*) echo "web-pack: $manifest: name outside the pack: $name" >&2; exit 1 ;; esac
   from="$pack/$name"
