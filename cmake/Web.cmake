@@ -2,10 +2,11 @@
 # same sources as the desktop, the web backend in place of SDL, and two programs:
 #   veltrane.js/.wasm/.data  the page's game, with the asset pack packed beside it;
 #   veltrane_runner.js/.wasm  the headless runner for Node, on the real file system.
-# The pack itself is built natively (tools/assetgen) and handed in as VELTRANE_WEB_ASSETS.
-set(VELTRANE_WEB_ASSETS "" CACHE PATH "The asset pack built natively (build/assets)")
+# The pack itself is built natively (tools/assetgen), laid out for the page by
+# scripts/web-pack.sh and handed in as VELTRANE_WEB_ASSETS.
+set(VELTRANE_WEB_ASSETS "" CACHE PATH "The page's asset pack (build-web/pack, scripts/web-pack.sh)")
 if(NOT IS_DIRECTORY "${VELTRANE_WEB_ASSETS}")
-  message(FATAL_ERROR "VELTRANE_WEB_ASSETS must name the natively built asset pack (build/assets)")
+  message(FATAL_ERROR "VELTRANE_WEB_ASSETS must name the page's asset pack (build-web/pack)")
 endif()
 
 find_package(Freetype REQUIRED)
@@ -48,6 +49,10 @@ foreach(library IN LISTS WEB_LIBRARIES)
 endforeach()
 target_link_options(veltrane PRIVATE ${page_link_options})
 set_property(TARGET veltrane APPEND PROPERTY LINK_DEPENDS ${WEB_LIBRARIES})
+# scripts/web-pack.sh touches this beside the pack when the pack changes.
+if(EXISTS "${VELTRANE_WEB_ASSETS}.stamp")
+  set_property(TARGET veltrane APPEND PROPERTY LINK_DEPENDS "${VELTRANE_WEB_ASSETS}.stamp")
+endif()
 
 # The runner under Node: real files (NODERAWFS), synchronous start so that
 # `node veltrane_runner.js` needs no flags.

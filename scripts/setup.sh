@@ -13,6 +13,7 @@ packages=(
   libmaven-jar-plugin-java libsurefire-java junit4
   dpkg-dev file lintian appstream desktop-file-utils xdotool
   emscripten chromium python3
+  pngquant
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -21,6 +21,7 @@ scripts/valgrind.sh
 scripts/fuzz.sh 10
 # The web build: the wasm runner under Node against the native runner, byte for byte,
 # then the page in headless Chromium (Playwright).
+tests/web/pack.sh
 scripts/web.sh --build-only
 tests/web/runner-parity.sh
 tests/web/run.sh

@@ -2,7 +2,8 @@
 # Builds the game for web browsers into build-web/site and serves it on 127.0.0.1.
 #   scripts/web.sh [--port N]     build, then serve (Ctrl+C stops); default port 8080
 #   scripts/web.sh --build-only   build only
-# The asset pack is built natively (build/assets) and packed for the page; the game,
+# The asset pack is built natively (build/assets), its page copy laid out by
+# scripts/web-pack.sh (build-web/pack) and packed for the page; the game,
 # the engine and FreeType are compiled with Debian's emscripten.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,11 +28,14 @@ jobs=${VELTRANE_JOBS:-6}
 [ -f build/CMakeCache.txt ] || cmake --preset default >/dev/null
 cmake --build build -j "$jobs" --target veltrane veltrane_assets
 
+# The page's copy of the pack: only the listed files, the backdrops palette-quantised.
+scripts/web-pack.sh build/assets assets/manifest.tsv build-web/pack
+
 freetype=$(scripts/web-freetype.sh)
-if [ ! -f build-web/cmake/CMakeCache.txt ]; then
+if ! grep -qx "VELTRANE_WEB_ASSETS:PATH=$PWD/build-web/pack" build-web/cmake/CMakeCache.txt 2>/dev/null; then
   emcmake cmake -S . -B build-web/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_FIND_ROOT_PATH="$freetype" -DVELTRANE_WERROR=ON \
-    -DVELTRANE_WEB_ASSETS="$PWD/build/assets" >/dev/null
+    -DVELTRANE_WEB_ASSETS="$PWD/build-web/pack" >/dev/null
 fi
 cmake --build build-web/cmake -j "$jobs"
 

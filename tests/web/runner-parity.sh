@@ -9,7 +9,7 @@ cd "$(dirname "$0")/../.."
 native=build/veltrane
 randomplayer=build/tools/randomplayer/veltrane_randomplayer
 cmake --build build --target veltrane veltrane_randomplayer >/dev/null
-for f in "$native" "$randomplayer" build-web/cmake/veltrane_runner.js; do
+for f in "$native" "$randomplayer" build-web/cmake/veltrane_runner.js build-web/pack.stamp; do
   [ -f "$f" ] || { echo "runner-parity: $f is not built (scripts/web.sh --build-only)" >&2; exit 2; }
 done
 
@@ -61,7 +61,8 @@ for run in "${runs[@]}"; do
   "$native" --headless --script "$script" --settings "$out.native.settings" $extra \
     >"$out.native.out" 2>"$out.native.err" || echo "exit $?" >>"$out.native.out"
   # shellcheck disable=SC2086
-  scripts/web-runner.sh --script "$script" --settings "$out.web.settings" $extra \
+  # The web side reads the page's own pack: its pictures must look the same to the game.
+  scripts/web-runner.sh --script "$script" --settings "$out.web.settings" --assets build-web/pack $extra \
     >"$out.web.out" 2>"$out.web.err" || echo "exit $?" >>"$out.web.out"
   lines=$(wc -l <"$out.native.out")
   if same "$out.native.out" "$out.web.out" && same "$out.native.settings" "$out.web.settings" &&
