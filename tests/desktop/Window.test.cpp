@@ -323,7 +323,8 @@ TEST(DesktopWindow, BackdropDrawsWhatTheCopiesDraw)
 namespace {
 
 // A steady frame whose clock changed is drawn again only where it changed, into the
-// window's own surface: what the window then holds must be the frame drawn whole.
+// backdrop and the window's own surface: what the window then holds must be the
+// frame drawn whole, copy by copy.
 TEST(DesktopWindow, ChangedPartsDrawWhatTheWholeFrameDraws)
 {
     Window window({.width = 1920, .height = 1080, .scene = "Phase_5"});
@@ -344,7 +345,7 @@ TEST(DesktopWindow, ChangedPartsDrawWhatTheWholeFrameDraws)
     const Pixels partial = read(window);
     ASSERT_TRUE(partial.surface);
     EXPECT_TRUE(canvas.lastFrameWasPartial());
-    canvas.redrawAll();
+    canvas.setFit(canvas.fit()); // drawn copy by copy, without the backdrop
     const Pixels whole = read(window);
     ASSERT_TRUE(whole.surface);
     EXPECT_FALSE(canvas.lastFrameWasPartial());
