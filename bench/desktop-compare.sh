@@ -3,7 +3,8 @@
 # the same PNG files at the rectangles of a runner dump of the same level, side by
 # side in one run: at 1024x768, 1920x1080 and 3840x2160, on both renderers, each on a
 # virtual screen of that size. Prints a Markdown table: median drawn frame, CPU time
-# for 10 s, peak memory and time to the first frame, each the median of REPEAT runs.
+# for 10 s, peak memory and time to the first frame, each the median of REPEAT runs
+# (and the game's mean drawn frame, since most of its frames redraw only what changed).
 # Then the time to the first frame of a plain start (the title screen) against the
 # bare program showing one picture, alternating, the median of STARTS runs each.
 #   bench/desktop-compare.sh     (REPEAT=3 SCENE=Phase_4 FRAMES=600 STARTS=11 by default;
@@ -37,8 +38,9 @@ one_size() { # W H RENDERER -> "game frame|cpu|mem|first bare frame|cpu|mem|firs
     build/veltrane_bare --dump "$work/dump.jsonl" --assets build/assets --window "${w}x${h}" \
       --frames "$FRAMES" --renderer "$r" >> "$work/bare"
   done
-  local gf gc gm g1 bf bc bm b1
+  local gf ga gc gm g1 bf bc bm b1
   gf=$(while read -r l; do field "median drawn frame" "$l"; done < "$work/game" | median)
+  ga=$(while read -r l; do field "mean drawn frame" "$l"; done < "$work/game" | median)
   gc=$(while read -r l; do field "cpu" "$l"; done < "$work/game" | median)
   gm=$(while read -r l; do field "peak memory" "$l"; done < "$work/game" | median)
   g1=$(while read -r l; do field "first frame shown" "$l"; done < "$work/game" | median)
@@ -46,14 +48,14 @@ one_size() { # W H RENDERER -> "game frame|cpu|mem|first bare frame|cpu|mem|firs
   bc=$(while read -r l; do field "cpu" "$l"; done < "$work/bare" | median)
   bm=$(while read -r l; do field "peak memory" "$l"; done < "$work/bare" | median)
   b1=$(while read -r l; do field "first frame" "$l"; done < "$work/bare" | median)
-  printf '| %sx%s | %s | %s / %s | %s / %s | %s / %s | %s / %s |\n' "$w" "$h" "$r" "$gf" "$bf" "$gc" "$bc" "$gm" "$bm" "$g1" "$b1"
+  printf '| %sx%s | %s | %s / %s | %s | %s / %s | %s / %s | %s / %s |\n' "$w" "$h" "$r" "$gf" "$bf" "$ga" "$gc" "$bc" "$gm" "$bm" "$g1" "$b1"
 }
 
 if [ "$TABLE" != 0 ]; then
   echo "$SCENE, $FRAMES frames, median of $REPEAT runs; each cell: game / bare SDL2"
   echo
-  echo "| window | renderer | drawn frame (ms) | CPU (s) | peak memory (MiB) | first frame (ms) |"
-  echo "|---|---|---|---|---|---|"
+  echo "| window | renderer | drawn frame (ms) | game's mean (ms) | CPU (s) | peak memory (MiB) | first frame (ms) |"
+  echo "|---|---|---|---|---|---|---|"
   for size in 1024x768 1920x1080 3840x2160; do
     w=${size%x*}; h=${size#*x}
     for r in software accelerated; do

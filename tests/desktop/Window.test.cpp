@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "DesktopSession.hpp"
@@ -315,6 +316,46 @@ TEST(DesktopWindow, BackdropDrawsWhatTheCopiesDraw)
     const Difference d = compareFitted(direct, withBackdrop, window.session().canvas().fit());
     EXPECT_LT(d.meanError, 0.05);
     EXPECT_EQ(d.changedShare, 0.0);
+}
+
+} // namespace
+
+namespace {
+
+// A steady frame whose clock changed is drawn again only where it changed, into the
+// backdrop and the window's own surface: what the window then holds must be the
+// frame drawn whole, copy by copy.
+TEST(DesktopWindow, ChangedPartsDrawWhatTheWholeFrameDraws)
+{
+    Window window({.width = 1920, .height = 1080, .scene = "Phase_5"});
+    ASSERT_TRUE(window.started());
+    eng::SdlCanvas& canvas = window.session().canvas();
+    window.session().frames(10);
+    ASSERT_GT(canvas.backdropCopies(), 0u);
+    // Step until a frame over the backdrop changed somewhere (the clock, each second).
+    bool changed = false;
+    for (int i = 0; i < 150 && !changed; ++i) {
+        window.session().frames(1);
+        changed = canvas.lastFrameWasPartial() && !canvas.changedRectangles().empty();
+    }
+    ASSERT_TRUE(changed);
+    double area = 0;
+    for (const SDL_Rect& r : canvas.changedRectangles()) area += double(r.w) * r.h;
+    EXPECT_LT(area, canvas.fit().width() * canvas.fit().height() / 4);
+    const Pixels partial = read(window);
+    ASSERT_TRUE(partial.surface);
+    EXPECT_TRUE(canvas.lastFrameWasPartial());
+    canvas.setFit(canvas.fit()); // drawn copy by copy, without the backdrop
+    const Pixels whole = read(window);
+    ASSERT_TRUE(whole.surface);
+    EXPECT_FALSE(canvas.lastFrameWasPartial());
+    ASSERT_EQ(partial.surface->w, whole.surface->w);
+    ASSERT_EQ(partial.surface->h, whole.surface->h);
+    long different = 0;
+    for (int y = 0; y < whole.surface->h; ++y) {
+        for (int x = 0; x < whole.surface->w; ++x) different += std::memcmp(partial.at(x, y), whole.at(x, y), 3) != 0;
+    }
+    EXPECT_EQ(different, 0);
 }
 
 } // namespace

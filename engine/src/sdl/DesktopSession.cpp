@@ -159,6 +159,8 @@ Size DesktopSession::openWindow(const std::string& title)
     if (!createRenderer()) return m_engine->director().visibleSize();
     m_canvas = std::make_unique<SdlCanvas>(m_renderer, m_engine->assets());
     m_canvas->setDecoder(&m_decoder);
+    // The software renderer draws into the window's own surface, which keeps its pixels.
+    if (m_software) m_canvas->presentChangesTo(m_window);
     // Decoded on the workers at once; made into textures when first drawn, or
     // between frames after the first.
     m_engine->assets().setPictureObserver([this](std::string_view name) {
@@ -290,7 +292,10 @@ void DesktopSession::handle(const SDL_Event& e)
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
         case SDL_WINDOWEVENT_MAXIMIZED: refit(); break;
-        case SDL_WINDOWEVENT_EXPOSED: m_redraw = true; break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            m_canvas->redrawAll();
+            m_redraw = true;
+            break;
         default: break;
         }
         break;
@@ -357,7 +362,7 @@ void DesktopSession::draw()
     const auto start = std::chrono::steady_clock::now();
     drawFrame(m_engine->director(), *m_canvas);
     m_canvas->finishFrame();
-    SDL_RenderPresent(m_renderer);
+    m_canvas->present();
     if (m_options.measure) m_statistics.drawMs.push_back(millisecondsSince(start));
     ++m_statistics.draws;
     m_redraw = false;
@@ -438,7 +443,7 @@ SDL_Surface* DesktopSession::readPixels()
     SDL_RenderSetClipRect(m_renderer, nullptr);
     const int read = SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch);
     m_canvas->applyClip();
-    SDL_RenderPresent(m_renderer);
+    m_canvas->present();
     if (read != 0) {
         diag("sdl", "cannot read the window's pixels: %s", SDL_GetError());
         SDL_FreeSurface(surface);

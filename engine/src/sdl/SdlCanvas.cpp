@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ChangedArea.hpp"
 #include "engine/Label.hpp"
 #include "engine/Log.hpp"
 #include "engine/ParticleSystem.hpp"
@@ -28,6 +29,10 @@ constexpr double kTrimWhenKeeping = 0.8;
 constexpr int kSteadyFramesForBackdrop = 3;
 constexpr size_t kFewestBackdropCopies = 2;
 constexpr int kAlphaByte = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 3 : 0;
+// Past this share of the frame changed, a frame over the backdrop is drawn whole.
+constexpr double kMostChangedShare = 0.5;
+// Pixels around a copy's rectangle that its drawing may touch (rounding).
+constexpr int kCopyMargin = 2;
 // Text is rendered at the drawn scale rounded to eighths: sharp, and few sizes.
 constexpr float kTextScaleSteps = 8;
 
@@ -146,17 +151,50 @@ void SdlCanvas::forgetBackdrop()
 void SdlCanvas::setFit(const WindowFit& fit)
 {
     m_fit = fit;
+    m_windowHoldsLast = false;
     forgetBackdrop();
     m_lastCommands.clear();
     applyClip();
 }
 
-void SdlCanvas::applyClip()
+SDL_Rect SdlCanvas::frameRect() const
 {
     const WindowFit& fit = m_fit;
-    const SDL_Rect frame{static_cast<int>(fit.left), static_cast<int>(fit.top), static_cast<int>(std::lround(fit.width())),
-                         static_cast<int>(std::lround(fit.height()))};
+    return {static_cast<int>(fit.left), static_cast<int>(fit.top), static_cast<int>(std::lround(fit.width())),
+            static_cast<int>(std::lround(fit.height()))};
+}
+
+void SdlCanvas::applyClip()
+{
+    const SDL_Rect frame = frameRect();
     SDL_RenderSetClipRect(m_renderer, &frame);
+}
+
+void SdlCanvas::presentChangesTo(SDL_Window* window)
+{
+    m_window = window;
+    m_windowHoldsLast = false;
+}
+
+// Every pixel a command may touch.
+SDL_Rect SdlCanvas::bounds(const Command& c) const
+{
+    float x0 = c.dst.x, y0 = c.dst.y, x1 = c.dst.x + c.dst.w, y1 = c.dst.y + c.dst.h;
+    if (c.turned) {
+        // Turned about its centre: within the circle through its farthest corner.
+        const float dx = std::max(std::fabs(c.centre.x), std::fabs(c.dst.w - c.centre.x));
+        const float dy = std::max(std::fabs(c.centre.y), std::fabs(c.dst.h - c.centre.y));
+        const float r = std::hypot(dx, dy);
+        const float cx = c.dst.x + c.centre.x, cy = c.dst.y + c.centre.y;
+        x0 = cx - r;
+        y0 = cy - r;
+        x1 = cx + r;
+        y1 = cy + r;
+    }
+    const int left = static_cast<int>(std::floor(x0)) - kCopyMargin;
+    const int top = static_cast<int>(std::floor(y0)) - kCopyMargin;
+    return {left, top, static_cast<int>(std::ceil(x1)) + kCopyMargin - left,
+            static_cast<int>(std::ceil(y1)) + kCopyMargin - top};
 }
 
 void SdlCanvas::preload(std::string_view name) { picture(name); }
@@ -301,10 +339,22 @@ void SdlCanvas::finishFrame()
         m_steadyPrefix = common;
         m_steadyFrames = 1;
     }
+    std::vector<SDL_Rect> patched;
+    if (m_backdrop && common < m_backdropCopies && patchBackdrop(&patched)) {
+        std::copy(m_commands.begin(), m_commands.begin() + static_cast<long>(m_backdropCopies), m_lastCommands.begin());
+        common = m_backdropCopies;
+        while (common < m_commands.size() && common < m_lastCommands.size() &&
+               m_commands[common] == m_lastCommands[common]) {
+            ++common;
+        }
+        m_steadyPrefix = common;
+    }
     if (m_backdropCopies > common) forgetBackdrop();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    bool rebuilt = false;
     if (m_steadyFrames >= kSteadyFramesForBackdrop && common >= kFewestBackdropCopies && common != m_backdropCopies) {
+        rebuilt = true;
         forgetBackdrop();
         m_backdrop = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h);
         if (m_backdrop && SDL_SetRenderTarget(m_renderer, m_backdrop) == 0) {
@@ -320,7 +370,13 @@ void SdlCanvas::finishFrame()
         }
     }
     size_t first = 0;
-    if (m_backdrop) {
+    m_partial = false;
+    m_changed.clear();
+    const bool overBackdrop = m_backdrop != nullptr;
+    if (m_backdrop && !rebuilt && mayDrawChanges() && drawChanges(m_backdropCopies, patched)) {
+        m_partial = true;
+        first = m_commands.size();
+    } else if (m_backdrop) {
         SDL_SetTextureBlendMode(m_backdrop, SDL_BLENDMODE_NONE);
         SDL_RenderSetClipRect(m_renderer, nullptr);
         SDL_RenderCopy(m_renderer, m_backdrop, nullptr, nullptr);
@@ -331,6 +387,9 @@ void SdlCanvas::finishFrame()
         SDL_RenderClear(m_renderer);
     }
     for (size_t i = first; i < m_commands.size(); ++i) run(m_commands[i]);
+    m_lastOverBackdrop = overBackdrop;
+    m_lastFirst = m_backdropCopies;
+    m_windowHoldsLast = m_window != nullptr;
     m_lastCommands.swap(m_commands);
     m_commands.clear();
     if (!m_graveyard.empty()) {
@@ -338,6 +397,98 @@ void SdlCanvas::finishFrame()
         m_graveyard.clear();
         m_lastCommands.clear();
     }
+}
+
+// Draws again, from the backdrop, only where the copies over it changed since the
+// last frame, which the window's surface still holds. False (nothing drawn) when so
+// much changed that drawing the whole frame is as cheap.
+// Whether drawing a command cut by a rectangle gives the same pixels as drawing it
+// whole: fills and one-to-one copies do; scaled or turned copies may sample their
+// picture differently when cut, so they are drawn whole or not at all.
+bool SdlCanvas::cuttable(const Command& c)
+{
+    if (!c.texture) return true;
+    if (c.turned) return false;
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(c.texture, nullptr, nullptr, &w, &h) != 0) return false;
+    // The software renderer truncates the destination to whole pixels.
+    return static_cast<int>(c.dst.w) == w && static_cast<int>(c.dst.h) == h;
+}
+
+bool SdlCanvas::mayDrawChanges() const
+{
+    return m_window && m_windowHoldsLast && m_lastOverBackdrop && m_lastFirst == m_backdropCopies;
+}
+
+// Draws the backdrop again where its copies changed since the last frame, when they
+// are as many as before and cover little of it. False (nothing drawn) otherwise.
+bool SdlCanvas::patchBackdrop(std::vector<SDL_Rect>* patched)
+{
+    const size_t count = m_backdropCopies;
+    if (!mayDrawChanges() || m_commands.size() < count || m_lastCommands.size() < count) return false;
+    std::vector<SDL_Rect> changed, drawn, whole;
+    for (size_t i = 0; i < count; ++i) {
+        drawn.push_back(bounds(m_commands[i]));
+        if (!cuttable(m_commands[i])) whole.push_back(drawn.back());
+        if (m_commands[i] == m_lastCommands[i]) continue;
+        changed.push_back(drawn.back());
+        changed.push_back(bounds(m_lastCommands[i]));
+    }
+    if (!changedArea(changed, whole, frameRect(), kMostChangedShare, patched) || patched->empty()) return false;
+    if (SDL_SetRenderTarget(m_renderer, m_backdrop) != 0) return false;
+    for (const SDL_Rect& r : *patched) {
+        SDL_RenderSetClipRect(m_renderer, &r);
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(m_renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
+        SDL_RenderFillRect(m_renderer, &r);
+        for (size_t i = 0; i < count; ++i) {
+            if (SDL_HasIntersection(&drawn[i], &r)) run(m_commands[i]);
+        }
+    }
+    SDL_SetRenderTarget(m_renderer, nullptr);
+    applyClip();
+    return true;
+}
+
+bool SdlCanvas::drawChanges(size_t first, const std::vector<SDL_Rect>& patched)
+{
+    std::vector<SDL_Rect> changed = patched, drawn, whole;
+    const size_t end = std::max(m_commands.size(), m_lastCommands.size());
+    for (size_t i = first; i < end; ++i) {
+        const bool now = i < m_commands.size(), before = i < m_lastCommands.size();
+        const bool same = now && before && m_commands[i] == m_lastCommands[i];
+        if (now) drawn.push_back(bounds(m_commands[i]));
+        if (now && !cuttable(m_commands[i])) whole.push_back(drawn.back());
+        if (same) continue;
+        if (now) changed.push_back(drawn.back());
+        if (before) changed.push_back(bounds(m_lastCommands[i]));
+    }
+    if (!changedArea(changed, whole, frameRect(), kMostChangedShare, &m_changed)) {
+        m_changed.clear();
+        return false;
+    }
+    SDL_SetTextureBlendMode(m_backdrop, SDL_BLENDMODE_NONE);
+    for (const SDL_Rect& r : m_changed) {
+        SDL_RenderSetClipRect(m_renderer, &r);
+        SDL_RenderCopy(m_renderer, m_backdrop, &r, &r);
+        for (size_t i = first; i < m_commands.size(); ++i) {
+            const SDL_Rect b = drawn[i - first];
+            if (SDL_HasIntersection(&b, &r)) run(m_commands[i]);
+        }
+    }
+    applyClip();
+    return true;
+}
+
+void SdlCanvas::present()
+{
+    if (m_partial && m_window) {
+        SDL_RenderFlush(m_renderer);
+        if (m_changed.empty()) return;
+        if (SDL_UpdateWindowSurfaceRects(m_window, m_changed.data(), static_cast<int>(m_changed.size())) == 0) return;
+        // The surface holds the whole frame: show it whole.
+    }
+    SDL_RenderPresent(m_renderer);
 }
 
 // Splits toView into a centre, a rotation and two scales, which is what SDL draws,

@@ -11,7 +11,10 @@
 // A frame's copies are collected from clear() on and carried out by finishFrame().
 // When the first copies of a frame are the same as those of the frames before it,
 // frame after frame, they are composed once into a backdrop of the whole output,
-// and later frames start from that backdrop instead of drawing them again.
+// and later frames start from that backdrop instead of drawing them again. Drawing
+// into a window's own surface, such a frame draws and presents again only the parts
+// where its other copies changed, and a few of its first copies that changed (the
+// clock) are drawn again into the backdrop where they changed.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -62,6 +65,16 @@ public:
     void finishFrame();
     // How many of the frame's first copies the backdrop holds (0: none); tests.
     size_t backdropCopies() const { return m_backdropCopies; }
+    // The renderer draws into `window`'s own surface, which keeps the last frame:
+    // a frame over an unchanged backdrop is drawn and presented only where it changed.
+    void presentChangesTo(SDL_Window* window);
+    // The next frame is drawn and presented whole (the window lost its pixels).
+    void redrawAll() { m_windowHoldsLast = false; }
+    // Shows what finishFrame() drew.
+    void present();
+    // The rectangles the last frame drew again; none when it was drawn whole. Tests.
+    const std::vector<SDL_Rect>& changedRectangles() const { return m_changed; }
+    bool lastFrameWasPartial() const { return m_partial; }
 
     void clear(Color color) override;
     void drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity) override;
@@ -132,6 +145,12 @@ private:
     void run(const Command& command);
     void destroyTexture(SDL_Texture* texture);
     void forgetBackdrop();
+    SDL_Rect bounds(const Command& command) const;
+    SDL_Rect frameRect() const;
+    bool drawChanges(size_t first, const std::vector<SDL_Rect>& patched);
+    bool patchBackdrop(std::vector<SDL_Rect>* patched);
+    bool mayDrawChanges() const;
+    static bool cuttable(const Command& command);
 
     SDL_Renderer* m_renderer;
     AssetLibrary& m_assets;
@@ -155,6 +174,14 @@ private:
     size_t m_backdropCopies = 0;
     size_t m_steadyPrefix = 0;
     int m_steadyFrames = 0;
+
+    // Drawing only what changed into the window's surface.
+    SDL_Window* m_window = nullptr;
+    bool m_windowHoldsLast = false; // its surface holds the last frame, whole
+    size_t m_lastFirst = 0;         // the last frame's first copy over the backdrop
+    bool m_lastOverBackdrop = false;
+    bool m_partial = false;
+    std::vector<SDL_Rect> m_changed;
 };
 
 } // namespace eng

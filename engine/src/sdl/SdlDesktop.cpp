@@ -40,6 +40,13 @@ void catchStopSignals()
     for (int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
 }
 
+double mean(const std::vector<double>& values)
+{
+    double sum = 0;
+    for (double v : values) sum += v;
+    return values.empty() ? 0 : sum / static_cast<double>(values.size());
+}
+
 double median(std::vector<double> values)
 {
     if (values.empty()) return 0;
@@ -55,8 +62,10 @@ void printMeasurements(const DesktopSession& session)
                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     const DesktopSession::Statistics& stats = session.statistics();
     std::fprintf(stderr,
-                 "veltrane: %ld frames, %ld drawn, median drawn frame %.2f ms, cpu %.2f s, peak memory %.1f MiB\n",
-                 stats.steps, stats.draws, median(stats.drawMs), cpu, static_cast<double>(usage.ru_maxrss) / 1024.0);
+                 "veltrane: %ld frames, %ld drawn, median drawn frame %.2f ms, mean drawn frame %.2f ms, cpu %.2f s, "
+                 "peak memory %.1f MiB\n",
+                 stats.steps, stats.draws, median(stats.drawMs), mean(stats.drawMs), cpu,
+                 static_cast<double>(usage.ru_maxrss) / 1024.0);
 }
 
 } // namespace
