@@ -5,7 +5,7 @@
 namespace level {
 namespace {
 
-// Deliberate oddities kept from the original cases: case 3 shows the pictures named
+// Naming oddities kept on purpose (the pack's file names rely on them): case 3 shows the pictures named
 // with a 4, case 4 pictures of another naming pattern, and no picture carries a 3.
 const CaseRecord kCases[] = {
     {.number = 1, .className = "Phase_1",

@@ -14,6 +14,7 @@
 #include "GameHarness.hpp"
 #include "MenuEvents.hpp"
 #include "engine/SaveLock.hpp"
+#include "TextFiles.hpp"
 
 namespace {
 
@@ -26,21 +27,8 @@ struct Outcome {
     std::string out, err;
 };
 
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using test::linesOf;
+using test::slurp;
 
 // Runs `veltrane --headless` on a script with a settings file; `extra` is appended to
 // the options as it is.

@@ -15,26 +15,14 @@
 #include "MenuEvents.hpp"
 #include "engine/Json.hpp"
 #include "engine/Script.hpp"
+#include "TextFiles.hpp"
 
 namespace {
 
 const std::string kBridgePath = std::string(VELTRANE_SOURCE_DIR) + "/tests/scripts/bridge_path.txt";
 
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using test::linesOf;
+using test::slurp;
 
 // A recorded Java call as the signature of a runner line ("bridge share [...]"), its
 // texts written by the same JSON writer as the runner's.
