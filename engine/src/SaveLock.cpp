@@ -23,7 +23,7 @@ SaveLock::Result SaveLock::acquire(const std::string& settingsPath, std::optiona
     const std::string lockPath = (file ? *file : path) + ".lock";
 #ifdef __EMSCRIPTEN__
     // The browser's file system lives in one page and cannot lock; each page has its
-    // own copy of the save in memory, written back to IndexedDB as a whole.
+    // own copy of the save in memory, written back to the page's storage as a whole.
     lock.emplace(SaveLock(lockPath, -1));
     return Result::Held;
 #else
