@@ -20,12 +20,7 @@ add_library(veltrane_engine STATIC ${ENGINE_SOURCES})
 target_include_directories(veltrane_engine PUBLIC engine/include PRIVATE engine/src)
 target_link_libraries(veltrane_engine PUBLIC veltrane_warnings PRIVATE Freetype::Freetype)
 
-file(GLOB GAME_SOURCES CONFIGURE_DEPENDS app/*.cpp platform/*.cpp screens/*.cpp level/*.cpp)
-list(FILTER GAME_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
-add_library(veltrane_game STATIC ${GAME_SOURCES})
-target_include_directories(veltrane_game PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(veltrane_game PUBLIC veltrane_engine)
-target_compile_definitions(veltrane_game PUBLIC VELTRANE_VERSION="${PROJECT_VERSION}")
+include(cmake/GameLibrary.cmake)
 
 set(web_library "${CMAKE_CURRENT_SOURCE_DIR}/engine/src/web")
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS engine/src/web/*.cpp platform/web/*.cpp)

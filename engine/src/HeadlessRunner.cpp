@@ -124,16 +124,8 @@ void state(EventPrinter& printer, Engine& engine, const Application& app)
     }
     json.endObject();
     json.field("paused", engine.director().isPaused());
-    json.key("settings").beginObject();
-    for (const SettingsEntry& entry : engine.settings().entries()) {
-        json.key(entry.key);
-        if (entry.isBool) {
-            json.value(entry.value != 0);
-        } else {
-            json.value(entry.value);
-        }
-    }
-    json.endObject();
+    json.key("settings");
+    writeSettings(json, engine.settings());
     printer.finish();
 }
 

@@ -1,6 +1,7 @@
 #include "engine/ParticleDescription.hpp"
 
 #include "engine/Log.hpp"
+#include "QuotedText.hpp"
 
 #include <algorithm>
 #include <array>
@@ -105,19 +106,7 @@ std::string_view nextWord(std::string_view& s)
     return word;
 }
 
-// A short, printable copy of untrusted text for error messages.
-std::string quoted(std::string_view s)
-{
-    constexpr std::size_t kMaxShown = 24;
-    std::string out = "'";
-    for (std::size_t i = 0; i < s.size() && i < kMaxShown; ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        out += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
-    }
-    if (s.size() > kMaxShown) out += "...";
-    out += "'";
-    return out;
-}
+std::string quoted(std::string_view s) { return quotedForMessage(s, 24); }
 
 // Decimal numbers only: -?digits[.digits], at least one digit. Our own reader so that
 // the result does not depend on the C locale or on a library's float parsing.

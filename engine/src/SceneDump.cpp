@@ -2,6 +2,7 @@
 
 #include "engine/Director.hpp"
 #include "engine/Node.hpp"
+#include "engine/SettingsStore.hpp"
 
 namespace eng {
 
@@ -36,6 +37,20 @@ void writeSceneStack(JsonWriter& json, const Director& director)
         json.endObject();
     }
     json.endArray();
+}
+
+void writeSettings(JsonWriter& json, const SettingsStore& settings)
+{
+    json.beginObject();
+    for (const SettingsEntry& entry : settings.entries()) {
+        json.key(entry.key);
+        if (entry.isBool) {
+            json.value(entry.value != 0);
+        } else {
+            json.value(entry.value);
+        }
+    }
+    json.endObject();
 }
 
 } // namespace eng

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "QuotedText.hpp"
+
 namespace eng {
 namespace {
 
@@ -24,18 +26,7 @@ std::vector<std::string> words(std::string_view line)
     return out;
 }
 
-// A word from the script as an error message shows it: printable, and cut short.
-std::string quoted(std::string_view word)
-{
-    constexpr std::size_t kMaxShown = 32;
-    std::string out = "'";
-    for (std::size_t i = 0; i < word.size() && i < kMaxShown; ++i) {
-        const auto c = static_cast<unsigned char>(word[i]);
-        out += (c >= 0x20 && c < 0x7f) ? static_cast<char>(c) : '?';
-    }
-    if (word.size() > kMaxShown) out += "...";
-    return out + "'";
-}
+std::string quoted(std::string_view word) { return quotedForMessage(word, 32); }
 
 bool toNumber(const std::string& word, double* out)
 {

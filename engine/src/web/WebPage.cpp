@@ -183,18 +183,11 @@ EMSCRIPTEN_KEEPALIVE const char* vt_settings()
 {
     if (!eng::g_page) return "{}";
     eng::JsonWriter json;
-    json.beginObject();
     if (eng::g_page->engine) {
-        for (const eng::SettingsEntry& entry : eng::g_page->engine->settings().entries()) {
-            json.key(entry.key);
-            if (entry.isBool) {
-                json.value(entry.value != 0);
-            } else {
-                json.value(entry.value);
-            }
-        }
+        eng::writeSettings(json, eng::g_page->engine->settings());
+    } else {
+        json.beginObject().endObject();
     }
-    json.endObject();
     eng::g_page->hookText = json.str();
     return eng::g_page->hookText.c_str();
 }
