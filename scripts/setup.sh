@@ -12,7 +12,7 @@ packages=(
   openjdk-17-jdk-headless maven libmaven-compiler-plugin-java libmaven-resources-plugin-java
   libmaven-jar-plugin-java libsurefire-java junit4
   dpkg-dev file lintian appstream desktop-file-utils xdotool
-  emscripten chromium python3
+  emscripten chromium python3 python3-fonttools
   pngquant
 )
 missing=()

@@ -150,6 +150,40 @@ TEST(LevelBuild, StartsWithTheHudAtItsInitialTexts)
     EXPECT_EQ(level->Gameover_sp, nullptr);
 }
 
+// Each caption and its value are centred a short way apart; the face must be narrow
+// enough that they never meet: with the widest score the game writes, and with the
+// clock through its end-of-time pulse. The pulse's scales are absolute, so on views
+// narrower than the design's 1024 units it grows the clock by more than 1.2x and
+// no face could keep it clear; from the design width up it must.
+TEST(LevelBuild, HudValuesKeepClearOfTheirCaptions)
+{
+    for (const eng::Size size : {eng::Size{1024, 768}, eng::Size{1024, 600}, eng::Size{1280, 720},
+                                 eng::Size{2048, 1536}}) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        test::Game game({.size = size, .scene = "Phase_1"});
+        level::Phase* level = levelOf(game);
+        ASSERT_NE(level, nullptr);
+        const float minimumGap = 2 * size.width / 1024;
+
+        const float scoreEnd = level->Score_lbl->worldBox().x1;
+        EXPECT_GT(level->Score_Total_lbl->worldBox().x0 - scoreEnd, minimumGap);
+        level->Score_Count_lbl->setText(eng::formatString("%02d /100", 100));
+        EXPECT_GT(level->Score_Count_lbl->worldBox().x0 - scoreEnd, minimumGap);
+
+        game.wait(60);
+        ASSERT_EQ(level->Time_Count, 0);
+        const float timeEnd = level->Time_lbl->worldBox().x1;
+        float largest = 0, closest = size.width;
+        for (int frame = 0; frame < 150; ++frame) {
+            game.frames(1);
+            largest = std::max(largest, level->Time_Count_lbl->scaleX());
+            closest = std::min(closest, level->Time_Count_lbl->worldBox().x0 - timeEnd);
+        }
+        EXPECT_GT(largest, 1.19f) << "the pulse was not sampled at its peak";
+        EXPECT_GT(closest, minimumGap);
+    }
+}
+
 // Pictures 1 to 5 sit in the strip; 6 to 10 wait below the screen edge in the same columns.
 TEST(LevelBuild, ShowsPanelPicturesOneToFiveAndHidesTheRestBelow)
 {
