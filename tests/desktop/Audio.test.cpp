@@ -28,4 +28,44 @@ TEST(DesktopAudio, MusicAskedForBeforeTheDeviceOpensPlaysOnceItIs)
     unsetenv("SDL_AUDIODRIVER");
 }
 
+// A change of music fades the old one out without holding the caller: the new one
+// waits for the fade, then fades in from the loop's update. A stop in between wins.
+TEST(DesktopAudio, ChangeOfMusicWaitsForTheFadeOutWithoutHoldingTheGame)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    eng::AssetLibrary assets(VELTRANE_TEST_ASSETS);
+    eng::SdlAudio audio(assets);
+    ASSERT_TRUE(audio.isOpen()) << SDL_GetError();
+    audio.perform({.op = "music_play", .file = "mysterious_bg_1.mp3", .loop = true});
+    SDL_Delay(60); // past the fade-in
+
+    audio.perform({.op = "music_play", .file = "mysterious_level_bg_1.mp3", .loop = true});
+    EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_OUT) << "the old music was not still fading when the call returned";
+    EXPECT_TRUE(audio.isMusicWaiting());
+    for (int i = 0; i < 200 && audio.isMusicWaiting(); ++i) {
+        SDL_Delay(5);
+        audio.update();
+    }
+    EXPECT_FALSE(audio.isMusicWaiting());
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_IN);
+
+    SDL_Delay(60);
+    audio.perform({.op = "music_play", .file = "mysterious_bg_1.mp3", .loop = true});
+    audio.perform({.op = "music_stop"});
+    for (int i = 0; i < 60; ++i) {
+        SDL_Delay(5);
+        audio.update();
+    }
+    EXPECT_EQ(Mix_PlayingMusic(), 0) << "music asked for before a stop started after it";
+
+    // Effects stopped together end on a short fade, then are free again.
+    audio.perform({.op = "effect_play", .file = "Button.mp3"});
+    ASSERT_EQ(Mix_Playing(-1), 1);
+    audio.perform({.op = "effects_stop"});
+    SDL_Delay(80);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    unsetenv("SDL_AUDIODRIVER");
+}
+
 } // namespace

@@ -379,6 +379,7 @@ void DesktopSession::turn()
     Director& director = m_engine->director();
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
+    m_audio->update();
     const Uint64 now = SDL_GetPerformanceCounter();
     const Ticks elapsed =
         static_cast<Ticks>((now - m_last) * static_cast<Uint64>(kTicksPerSecond) / SDL_GetPerformanceFrequency());
@@ -424,6 +425,7 @@ void DesktopSession::frames(long count)
     for (long i = 0; i < count && isRunning(); ++i) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event);
+        m_audio->update();
         director.stepFrame();
         ++m_statistics.steps;
         draw();

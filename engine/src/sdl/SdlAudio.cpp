@@ -15,14 +15,11 @@ int mixerVolume(float unit) { return static_cast<int>(std::lround(std::clamp(uni
 constexpr int kMusicFadeInMs = 40;
 constexpr int kMusicFadeOutMs = 90;
 
-// Music that is fading out has to finish before the next can start; wait for it,
-// but never longer than the fade and a few buffers.
-void awaitMusicFadeOut()
-{
-    for (int waited = 0; Mix_FadingMusic() == MIX_FADING_OUT && waited < kMusicFadeOutMs + 100; waited += 2)
-        SDL_Delay(2);
-    if (Mix_PlayingMusic()) Mix_HaltMusic();
-}
+// A fade-out that has not ended by then (a stalled device) is cut short.
+constexpr Uint32 kMusicFadeOutLimitMs = kMusicFadeOutMs + 200;
+
+// Effects stopped all at once end on a short fade rather than mid-wave.
+constexpr int kEffectsStopFadeMs = 12;
 
 void fadeOutMusic()
 {
@@ -95,6 +92,22 @@ Mix_Chunk* SdlAudio::chunk(const std::string& file)
     return loaded;
 }
 
+void SdlAudio::update()
+{
+    if (!m_nextMusic) return;
+    const bool fading = Mix_FadingMusic() == MIX_FADING_OUT && Mix_PlayingMusic();
+    if (fading && SDL_GetTicks() - m_fadeOutSince < kMusicFadeOutLimitMs) return;
+    startNextMusic();
+}
+
+void SdlAudio::startNextMusic()
+{
+    if (Mix_PlayingMusic()) Mix_HaltMusic();
+    Mix_FadeInMusic(m_nextMusic, m_nextLoops, kMusicFadeInMs);
+    m_nextMusic = nullptr;
+    m_fadeOutSince = 0;
+}
+
 void SdlAudio::perform(const AudioCall& call)
 {
     if (!m_open) {
@@ -105,13 +118,22 @@ void SdlAudio::perform(const AudioCall& call)
     if (call.op == "music_play") {
         Mix_Music* m = music(call.file);
         if (!m) return;
-        fadeOutMusic();
-        awaitMusicFadeOut();
-        Mix_FadeInMusic(m, call.loop ? -1 : 1, kMusicFadeInMs);
+        m_nextMusic = m;
+        m_nextLoops = call.loop ? -1 : 1;
+        if (Mix_PlayingMusic() && !Mix_PausedMusic()) {
+            // The old music has to fade out before the new one starts; update() starts
+            // it then, so that the game's frame does not wait for the fade.
+            fadeOutMusic();
+            if (m_fadeOutSince == 0) m_fadeOutSince = SDL_GetTicks() | 1;
+        } else {
+            startNextMusic();
+        }
     } else if (call.op == "music_stop") {
+        m_nextMusic = nullptr;
         if (Mix_PausedMusic()) Mix_HaltMusic(); // silent already
         else fadeOutMusic();
     } else if (call.op == "music_pause") {
+        if (m_nextMusic) startNextMusic();
         Mix_PauseMusic();
     } else if (call.op == "music_resume") {
         Mix_ResumeMusic();
@@ -128,7 +150,7 @@ void SdlAudio::perform(const AudioCall& call)
         Mix_SetPanning(channel, static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1 - pan))),
                        static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1 + pan))));
     } else if (call.op == "effects_stop") {
-        Mix_HaltChannel(-1);
+        Mix_FadeOutChannel(-1, kEffectsStopFadeMs);
     } else if (call.op == "effects_volume") {
         m_effectsVolume = std::clamp(call.volume, 0.0f, 1.0f);
         Mix_Volume(-1, mixerVolume(m_effectsVolume));

@@ -26,8 +26,14 @@ public:
     void open();
     bool isOpen() const { return m_open; }
     void perform(const AudioCall& call) override;
+    // Starts music asked for while the previous one was still fading out, once it
+    // has; called once a turn of the loop.
+    void update();
+    bool isMusicWaiting() const { return m_nextMusic != nullptr; }
 
 private:
+    void startNextMusic();
+
     Mix_Music* music(const std::string& file);
     Mix_Chunk* chunk(const std::string& file);
 
@@ -36,6 +42,10 @@ private:
     bool m_tried = false;
     std::vector<AudioCall> m_pending;
     float m_effectsVolume = 1.0f;
+    Mix_Music* m_nextMusic = nullptr;
+    int m_nextLoops = 1;
+    Uint32 m_fadeOutSince = 0; // SDL ticks (never 0) when the fade began; 0: none
+
     std::map<std::string, Mix_Music*> m_music;
     std::map<std::string, Mix_Chunk*> m_chunks;
 };
