@@ -1,7 +1,9 @@
 // Web Audio for WebAudio.cpp: one music channel and any number of effects. Browsers
 // run an AudioContext only after a user gesture; until the first one, music asked for
 // is kept and starts on that gesture, and effects are dropped (they would all play at
-// once on the first tap).
+// once on the first tap). Music fades in and out over a few tens of milliseconds and
+// stopped effects over a few, as on the desktop, so that nothing starts or ends on a
+// click.
 mergeInto(LibraryManager.library, {
   $VTA: {
     ctx: null,
@@ -10,12 +12,22 @@ mergeInto(LibraryManager.library, {
     effectsGain: null,
     buffers: null,        // path -> Promise<AudioBuffer | null> (a Map)
     music: null,          // {path, loop, offset, paused, source, startedAt, token}
-    effects: null,        // running effect sources (a Set)
+    effects: null,        // running effect sources -> their gain nodes (a Map)
+    musicFadeIn: 0.04,
+    musicFadeOut: 0.09,
+    effectsStopFade: 0.012,
+    fadeOut: function (gain, seconds) {
+      const now = VTA.ctx.currentTime;
+      gain.gain.cancelScheduledValues(now);
+      gain.gain.setValueAtTime(gain.gain.value, now);
+      gain.gain.linearRampToValueAtTime(0, now + seconds);
+      return now + seconds;
+    },
     token: 0,
     init: function () {
       if (VTA.ctx) return;
       VTA.buffers = new Map();
-      VTA.effects = new Set();
+      VTA.effects = new Map();
       const Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return;
       VTA.ctx = new Context();
@@ -55,10 +67,16 @@ mergeInto(LibraryManager.library, {
         const source = VTA.ctx.createBufferSource();
         source.buffer = buffer;
         source.loop = m.loop;
-        source.connect(VTA.musicGain);
+        const fade = VTA.ctx.createGain();
+        const now = VTA.ctx.currentTime;
+        fade.gain.setValueAtTime(0, now);
+        fade.gain.linearRampToValueAtTime(1, now + VTA.musicFadeIn);
+        source.connect(fade);
+        fade.connect(VTA.musicGain);
         const offset = m.loop ? m.offset % buffer.duration : Math.min(m.offset, buffer.duration);
         source.start(0, offset);
         m.source = source;
+        m.fade = fade;
         m.startedAt = VTA.ctx.currentTime - offset;
         m.duration = buffer.duration;
         source.onended = () => { if (m.source === source && !m.loop) m.source = null; };
@@ -70,9 +88,12 @@ mergeInto(LibraryManager.library, {
       m.token = ++VTA.token;
       if (m.source) {
         m.offset = VTA.ctx.currentTime - m.startedAt;
-        m.source.onended = null;
-        try { m.source.stop(); } catch (e) {}
+        // The old source plays on under its fade; the next music may already start.
+        const source = m.source, fade = m.fade;
+        source.onended = () => fade.disconnect();
+        try { source.stop(VTA.fadeOut(fade, VTA.musicFadeOut)); } catch (e) {}
         m.source = null;
+        m.fade = null;
       }
     },
   },
@@ -121,14 +142,14 @@ mergeInto(LibraryManager.library, {
           }
           source.connect(g);
           tail.connect(VTA.effectsGain);
-          VTA.effects.add(source);
+          VTA.effects.set(source, g);
           source.onended = () => VTA.effects.delete(source);
           source.start();
         });
         break;
       }
       case 6:
-        for (const s of VTA.effects) { try { s.stop(); } catch (e) {} }
+        VTA.effects.forEach((g, s) => { try { s.stop(VTA.fadeOut(g, VTA.effectsStopFade)); } catch (e) {} });
         VTA.effects.clear();
         break;
       case 7: VTA.effectsGain.gain.value = volume; break;
