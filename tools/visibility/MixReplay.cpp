@@ -127,13 +127,18 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "veltrane_mixreplay: no audio device (set SDL_AUDIODRIVER=disk)\n");
             return 2;
         }
+        // Waits as the game's loop does: a frame at a time, letting the backend start
+        // music that waited for a fade-out.
+        const auto waitUntil = [&audio](Uint64 due) {
+            for (Uint64 now = SDL_GetTicks64(); due > now; now = SDL_GetTicks64()) {
+                SDL_Delay(Uint32(std::min<Uint64>(due - now, 16)));
+                audio.update();
+            }
+        };
         const Uint64 start = SDL_GetTicks64();
         for (const TimedCall& c : calls) {
-            const Uint64 due = start + Uint64(std::llround(c.t * 1000));
-            const Uint64 now = SDL_GetTicks64();
-            if (due > now) SDL_Delay(Uint32(due - now));
-            // A call holds up the game's frame while it runs: a change of music waits
-            // for the old one's fade.
+            waitUntil(start + Uint64(std::llround(c.t * 1000)));
+            // A call holds up the game's frame while it runs.
             const Uint64 before = SDL_GetPerformanceCounter();
             audio.perform(c.call);
             const double ms = double(SDL_GetPerformanceCounter() - before) * 1000.0 / double(SDL_GetPerformanceFrequency());
@@ -143,9 +148,7 @@ int main(int argc, char** argv)
             }
         }
         // Play on to the end of the run, then let the last sound ring out.
-        const Uint64 due = start + Uint64(std::llround((end + kTailSeconds) * 1000));
-        const Uint64 now = SDL_GetTicks64();
-        if (due > now) SDL_Delay(Uint32(due - now));
+        waitUntil(start + Uint64(std::llround((end + kTailSeconds) * 1000)));
     }
     MixFigures figures;
     if (!measure(argv[2], format, channels, rate, figures)) {
