@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GameHarness.hpp"
+#include "HeadlessBinary.hpp"
 #include "MenuEvents.hpp"
 #include "engine/SaveLock.hpp"
 #include "TextFiles.hpp"
@@ -22,29 +23,9 @@ using Sigs = std::vector<std::string>;
 
 const std::string kMainPath = std::string(VELTRANE_SOURCE_DIR) + "/tests/scripts/main_path.txt";
 
-struct Outcome {
-    int status = -1; // the exit status; -1 when the process did not exit by itself
-    std::string out, err;
-};
-
+using test::Outcome;
 using test::linesOf;
 using test::slurp;
-
-// Runs `veltrane --headless` on a script with a settings file; `extra` is appended to
-// the options as it is.
-Outcome runBinary(const test::TempDir& dir, const std::string& script, const std::string& settings,
-              const std::string& extra = "")
-{
-    const std::string command = std::string("'") + VELTRANE_BINARY + "' --headless --script '" + script +
-                                "' --settings '" + settings + "' --assets '" + VELTRANE_TEST_ASSETS + "'" + extra +
-                                " > '" + dir.file("out.txt") + "' 2> '" + dir.file("err.txt") + "'";
-    const int raw = std::system(command.c_str());
-    Outcome run;
-    if (WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
-    run.out = slurp(dir.file("out.txt"));
-    run.err = slurp(dir.file("err.txt"));
-    return run;
-}
 
 // Twice from no settings file at all, with the same path: the same bytes, and the
 // run did reach the case solved screen by the script's fixed points.
@@ -52,10 +33,10 @@ TEST(RunnerScript, MainPathGivesTheSameOutputOnEveryRun)
 {
     test::TempDir dir;
     const std::string settings = dir.file("settings.txt");
-    const Outcome first = runBinary(dir, kMainPath, settings);
+    const Outcome first = test::runHeadless(dir, kMainPath, settings);
     const std::string savedAfterFirst = slurp(settings);
     std::filesystem::remove(settings);
-    const Outcome second = runBinary(dir, kMainPath, settings);
+    const Outcome second = test::runHeadless(dir, kMainPath, settings);
 
     EXPECT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(second.status, 0) << second.err;
@@ -117,7 +98,7 @@ TEST(RunnerScript, BadScriptStopsTheRunWithStatusTwo)
             break;
         }
         }
-        const Outcome run = runBinary(dir, script, dir.file("settings.txt"));
+        const Outcome run = test::runHeadless(dir, script, dir.file("settings.txt"));
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find(row.message), std::string::npos) << run.err;
         EXPECT_LT(run.err.size(), 300u) << "a bad word is echoed whole";
@@ -175,7 +156,7 @@ TEST(RunnerScript, SecondGameOnTheSameSaveIsRefusedAndTouchesNothing)
         std::string message;
         ASSERT_EQ(eng::SaveLock::acquire(settings, lock, message), eng::SaveLock::Result::Held) << message;
 
-        const Outcome headless = runBinary(dir, dir.file("script.txt"), settings);
+        const Outcome headless = test::runHeadless(dir, dir.file("script.txt"), settings);
         EXPECT_EQ(headless.status, 3);
         EXPECT_NE(headless.err.find("in use by another Veltrane"), std::string::npos) << headless.err;
         EXPECT_EQ(headless.out, "");
@@ -191,7 +172,7 @@ TEST(RunnerScript, SecondGameOnTheSameSaveIsRefusedAndTouchesNothing)
         EXPECT_FALSE(std::filesystem::exists(settings + ".damaged"));
         EXPECT_TRUE(std::filesystem::exists(stale));
     }
-    const Outcome alone = runBinary(dir, dir.file("script.txt"), settings);
+    const Outcome alone = test::runHeadless(dir, dir.file("script.txt"), settings);
     EXPECT_EQ(alone.status, 0) << alone.err;
     EXPECT_TRUE(std::filesystem::exists(settings + ".damaged"));
     EXPECT_FALSE(std::filesystem::exists(stale));
@@ -258,7 +239,7 @@ TEST(RunnerScript, UnknownSceneStopsTheRunBeforeTheStartUp)
     {
         std::ofstream(dir.file("script.txt")) << "dump\n";
     }
-    const Outcome run = runBinary(dir, dir.file("script.txt"), dir.file("settings.txt"), " --scene Nowhere");
+    const Outcome run = test::runHeadless(dir, dir.file("script.txt"), dir.file("settings.txt"), " --scene Nowhere");
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("Nowhere"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");

@@ -3,14 +3,12 @@
 // arguments, that the runner's bridge events show. The binary's `--bridge jvm` does the
 // same, and a class path without the bridge's class or a machine without a VM is one
 // diagnostic and an otherwise unchanged run.
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
 
 #include "GameHarness.hpp"
+#include "HeadlessBinary.hpp"
 #include "JavaTest.hpp"
 #include "MenuEvents.hpp"
 #include "engine/Json.hpp"
@@ -74,25 +72,14 @@ TEST(PlayThrough, JavaReceivesExactlyTheCallsOfTheRunnersBridgeEvents)
     EXPECT_TRUE(game.linesWith({"\"kind\":\"diag\"", "failed"}).empty());
 }
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+using test::Outcome;
 
 // Runs the binary on the script from a fresh settings file; `prefix` goes before the
 // command (environment settings), `extra` after the options.
 Outcome runBinary(const std::string& prefix, const std::string& extra)
 {
     test::TempDir dir;
-    const std::string command = prefix + " '" + VELTRANE_BINARY + "' --headless --script '" + kBridgePath +
-                                "' --settings '" + dir.file("settings.txt") + "' --assets '" + VELTRANE_TEST_ASSETS +
-                                "'" + extra + " > '" + dir.file("out.txt") + "' 2> '" + dir.file("err.txt") + "'";
-    const int raw = std::system(command.c_str());
-    Outcome run;
-    if (WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
-    run.out = slurp(dir.file("out.txt"));
-    run.err = slurp(dir.file("err.txt"));
-    return run;
+    return test::runHeadless(dir, kBridgePath, dir.file("settings.txt"), extra, prefix);
 }
 
 // The runner's output with the bridge's note of where each call went taken out.
