@@ -3,8 +3,9 @@
 #   scripts/web.sh [--port N]     build, then serve (Ctrl+C stops); default port 8080
 #   scripts/web.sh --build-only   build only
 # The asset pack is built natively (build/assets), its page copy laid out by
-# scripts/web-pack.sh (build-web/pack) and packed for the page; the game,
-# the engine and FreeType are compiled with Debian's emscripten.
+# scripts/web-pack.sh (build-web/pack) and cut into packs by web/make-site.mjs; the
+# game, the engine and FreeType are compiled with Debian's emscripten. The server
+# (web/serve.mjs) serves the files precompressed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,7 +29,8 @@ jobs=${VELTRANE_JOBS:-6}
 [ -f build/CMakeCache.txt ] || cmake --preset default >/dev/null
 cmake --build build -j "$jobs" --target veltrane veltrane_assets
 
-# The page's copy of the pack: only the listed files, the backdrops palette-quantised.
+# The page's copy of the pack: only the listed files, what the game reads and the
+# pictures as the page decodes them.
 scripts/web-pack.sh build/assets assets/manifest.tsv build-web/pack
 
 freetype=$(scripts/web-freetype.sh)
@@ -40,27 +42,23 @@ fi
 cmake --build build-web/cmake -j "$jobs"
 
 # The site: the page, its service worker and manifest, icons drawn from the pack's
-# sources, and the build. The version names exactly these files, so a new build is a
-# new service worker that replaces every file at once.
+# sources, the game and the packs (web/make-site.mjs). The version names every file, so
+# a new build is a new service worker.
 site=build-web/site
 rm -rf "$site.new"
 mkdir -p "$site.new"
-cp build-web/cmake/veltrane.js build-web/cmake/veltrane.wasm build-web/cmake/veltrane.data "$site.new"/
-cp web/manifest.webmanifest "$site.new"/
 for size in 192 512; do
   inner=$((size * 3 / 4))
   offset=$(((size - inner) / 2))
   rsvg-convert -a -w "$inner" -h "$inner" --page-width "$size" --page-height "$size" \
     --left "$offset" --top "$offset" -b '#14141c' assets/art/evidence/fedora.svg -o "$site.new/icon-$size.png"
 done
-version=$(cat "$site.new"/* web/index.html web/sw.js | sha256sum | cut -c1-16)
-sed "s/@VERSION@/$version/" web/index.html >"$site.new/index.html"
-sed "s/@VERSION@/$version/" web/sw.js >"$site.new/sw.js"
+node web/make-site.mjs build-web/pack build-web/cmake "$site.new"
 rm -rf "$site"
 mv "$site.new" "$site"
-echo "web.sh: built $site (version $version)"
+echo "web.sh: built $site"
 
 if [ "$serve" -eq 1 ]; then
   echo "web.sh: serving the game at http://127.0.0.1:$port/ (Ctrl+C stops)"
-  exec python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port"
+  exec node web/serve.mjs --root "$site" --port "$port"
 fi

@@ -74,9 +74,14 @@ Vec2 WebInput::toView(double x, double y) const
     return {static_cast<float>((x - rect[0]) * fx), static_cast<float>(view.height - (y - rect[1]) * fy)};
 }
 
+// While a scene change waits for its pack (between handlers, a pending change is a held
+// one) the game gets no touch: the player sees a progress bar, and a touch then is lost
+// as one on a frozen screen would be.
 void WebInput::finger(Phase phase, long identifier, Vec2 at)
 {
+    const bool held = m_director.hasPendingChange();
     if (phase == Phase::Began) {
+        if (held) return;
         // Touch 0 is the mouse; fingers take the lowest free number from 1.
         int id = 1;
         while (std::any_of(m_fingers.begin(), m_fingers.end(), [id](const auto& f) { return f.second == id; })) ++id;
@@ -87,23 +92,25 @@ void WebInput::finger(Phase phase, long identifier, Vec2 at)
     auto it = m_fingers.find(identifier);
     if (it == m_fingers.end()) return;
     if (phase == Phase::Moved) {
-        m_touches.touchMoved(it->second, at);
+        if (!held) m_touches.touchMoved(it->second, at);
         return;
     }
-    m_touches.touchEnded(it->second, phase == Phase::Cancelled ? kOutside : at);
+    if (!held) m_touches.touchEnded(it->second, phase == Phase::Cancelled ? kOutside : at);
     m_fingers.erase(it);
 }
 
 void WebInput::mouse(Phase phase, Vec2 at)
 {
+    const bool held = m_director.hasPendingChange();
     if (phase == Phase::Began) {
+        if (held) return;
         m_mouseDown = true;
         m_touches.touchBegan(0, at);
     } else if (phase == Phase::Moved) {
-        if (m_mouseDown) m_touches.touchMoved(0, at);
+        if (m_mouseDown && !held) m_touches.touchMoved(0, at);
     } else if (m_mouseDown) {
         m_mouseDown = false;
-        m_touches.touchEnded(0, at);
+        if (!held) m_touches.touchEnded(0, at);
     }
 }
 

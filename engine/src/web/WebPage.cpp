@@ -24,6 +24,7 @@ void vt_view_size(int* width, int* height);
 void vt_message(const char* kind, const char* text);
 void vt_frame_cost(double milliseconds);
 void vt_ended();
+int vt_scene_ready(const char* sceneClass);
 void vt_share(const char* title, const char* link);
 }
 
@@ -60,6 +61,16 @@ EM_BOOL onFrame(double now, void*)
     }
     // The first scene's pictures are still decoding: no blank first frame.
     if (!page.firstFrameDrawn && page.canvas->pending() > 0) return EM_TRUE;
+    // A scene change waits for the scene's pack: nothing runs, and the last frame stays
+    // under the page's progress bar, until it is in; then the game goes on from there.
+    if (director.hasPendingChange()) {
+        director.applyPendingChange();
+        if (director.hasPendingChange()) {
+            page.lastFrame = now;
+            page.owed = 0;
+            return EM_TRUE;
+        }
+    }
     const double start = emscripten_get_now();
     const double elapsed = page.lastFrame < 0 ? 0 : now - page.lastFrame;
     page.lastFrame = now;
@@ -67,7 +78,7 @@ EM_BOOL onFrame(double now, void*)
     if (director.isFrameLoopRunning() && page.firstFrameDrawn) {
         // A long stall (a hidden tab, a slow frame) is not made up for.
         page.owed = std::min(page.owed + static_cast<Ticks>(elapsed * kTicksPerSecond / 1000.0), interval * 4);
-        while (page.owed >= interval && !director.hasEnded()) {
+        while (page.owed >= interval && !director.hasEnded() && !director.hasPendingChange()) {
             director.stepFrame();
             page.owed -= interval;
         }
@@ -134,6 +145,8 @@ void runWeb(Application& app, const WebOptions& options)
     page.canvas = std::make_unique<WebCanvas>(engine.assets());
     engine.assets().setPictureObserver([](std::string_view name) { g_page->canvas->preload(name); });
     Director& director = engine.director();
+    // The page says when a scene's pack is in (web/packs.tsv names the scenes).
+    director.setSceneGate([](const Scene& scene) { return vt_scene_ready(scene.className().c_str()) != 0; });
     // The visible size is the canvas's backing store when the view is made: the
     // largest 4:3 rectangle of the page, in device pixels. Later resizes re-fit the
     // canvas and scale the frame, changing nothing in the game.

@@ -51,9 +51,14 @@ mergeInto(LibraryManager.library, {
     buffer: function (path) {
       let p = VTA.buffers.get(path);
       if (!p) {
-        let bytes = null;
-        try { bytes = FS.readFile(path); } catch (e) { bytes = null; }
-        p = bytes ? VTA.ctx.decodeAudioData(bytes.slice().buffer).catch(() => null) : Promise.resolve(null);
+        // A sound whose pack is still coming is decoded once it is in.
+        const page = Module['veltranePage'];
+        const arriving = page && page.arrival ? page.arrival(path) : null;
+        p = (arriving || Promise.resolve()).then(() => {
+          let bytes = null;
+          try { bytes = FS.readFile(path); } catch (e) { bytes = null; }
+          return bytes ? VTA.ctx.decodeAudioData(bytes.slice().buffer).catch(() => null) : null;
+        });
         VTA.buffers.set(path, p);
       }
       return p;

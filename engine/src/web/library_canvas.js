@@ -7,7 +7,9 @@ mergeInto(LibraryManager.library, {
     viewW: 1, viewH: 1,   // the visible size, fixed when the view is made
     scale: 1,             // backing pixels per view unit in this frame
     pictures: [],         // id -> ImageBitmap | canvas | null while decoding
-    pending: 0,           // pictures still decoding
+    pending: 0,           // pictures still decoding, or waiting for their pack
+    paths: [],            // id -> file
+    missed: [],           // id -> true once a frame was drawn without it
     placeholder: null,
     dots: null,           // quantised colour -> a tinted dot (a Map, made on first use)
     fonts: null,          // file name -> CSS family (a Map)
@@ -96,19 +98,35 @@ mergeInto(LibraryManager.library, {
     ctx.fillRect(0, 0, VT.canvas.width, VT.canvas.height);
   },
 
-  // Decodes a picture file of the pack; `missing` draws the placeholder instead.
+  // Decodes a picture of the pack; `missing` draws the placeholder instead. The page keeps
+  // the pixels of the pictures its packs bring (the game's file holds the header alone);
+  // a picture no pack holds is read from the file system.
   vt_load_picture__deps: ['$VT'],
   vt_load_picture: function (id, pathPtr, missing) {
     if (missing) { VT.pictures[id] = VT.placeholder; return; }
     const path = UTF8ToString(pathPtr);
     VT.pictures[id] = null;
-    let bytes;
-    try { bytes = FS.readFile(path); } catch (e) { VT.pictures[id] = VT.placeholder; return; }
-    VT.pending++;
-    createImageBitmap(new Blob([bytes], { type: 'image/png' })).then(
+    const page = Module['veltranePage'];
+    const decode = blob => createImageBitmap(blob).then(
       bitmap => { VT.pictures[id] = bitmap; },
-      () => { VT.pictures[id] = VT.placeholder; VT.message('diag', '[web] cannot decode picture ' + path); })
-      .finally(() => { VT.pending--; });
+      () => { VT.pictures[id] = VT.placeholder; VT.message('diag', '[web] cannot decode picture ' + path); });
+    let stored = page && page.picture ? page.picture(path) : undefined;
+    VT.paths[id] = path;
+    if (stored === null) {
+      // Its pack is not in yet: it counts as decoding until it is, so no frame is drawn
+      // without it (the scene that named it waits for that pack anyway).
+      VT.pending++;
+      page.whenPicture(path).then(blob => (blob ? decode(blob) : (VT.pictures[id] = VT.placeholder)))
+        .finally(() => { VT.pending--; });
+      return;
+    }
+    if (stored === undefined) {
+      let bytes;
+      try { bytes = FS.readFile(path); } catch (e) { VT.pictures[id] = VT.placeholder; return; }
+      stored = new Blob([bytes], { type: 'image/png' });
+    }
+    VT.pending++;
+    decode(stored).finally(() => { VT.pending--; });
   },
 
   vt_pictures_pending__deps: ['$VT'],
@@ -117,7 +135,13 @@ mergeInto(LibraryManager.library, {
   vt_draw_picture__deps: ['$VT'],
   vt_draw_picture: function (id, a, b, c, d, tx, ty, w, h, opacity) {
     const picture = VT.pictures[id];
-    if (!picture || opacity <= 0) return;
+    if (!picture) {
+      // A frame drawn without one of its pictures: the page's tests look for these.
+      const page = Module['veltranePage'];
+      if (page && page.missed && !VT.missed[id]) { VT.missed[id] = true; page.missed(VT.paths[id]); }
+      return;
+    }
+    if (opacity <= 0) return;
     VT.transform(a, b, c, d, tx, ty, h);
     VT.ctx.globalAlpha = opacity;
     VT.ctx.drawImage(picture, 0, 0, w, h);

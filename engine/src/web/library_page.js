@@ -16,6 +16,12 @@ mergeInto(LibraryManager.library, {
     if (page && page.frameCost) page.frameCost(ms);
   },
 
+  // Whether the packs a scene needs are in; a page without packs has all of it.
+  vt_scene_ready: function (classPtr) {
+    const page = Module['veltranePage'];
+    return page && page.sceneReady && !page.sceneReady(UTF8ToString(classPtr)) ? 0 : 1;
+  },
+
   vt_ended: function () {
     const page = Module['veltranePage'];
     if (page && page.ended) page.ended();
