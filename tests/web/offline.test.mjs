@@ -12,14 +12,18 @@ const cachedVersions = page => page.evaluate(async () => {
     // A cache being filled may not hold every file yet.
     const cache = await caches.open(name);
     const index = await cache.match('./');
-    out[name] = { files: (await cache.keys()).length, index: index ? stamp(await index.text()) : null };
+    // What a load needs: the page and the files named after their contents (the icons and
+    // the manifest are kept once the browser asks for them).
+    const needed = (await cache.keys()).filter(r => /\/$|\.[0-9a-f]{16}\.[a-z]+$/.test(new URL(r.url).pathname));
+    out[name] = { files: needed.length, index: index ? stamp(await index.text()) : null };
   }
   return out;
 });
 
-// The files a whole version holds: the page and every file its worker lists.
+// The files a whole version holds: the page and every file its worker lists by contents.
 const versionFiles = page => page.evaluate(async () =>
-  JSON.parse(/const FILES = (\[.*\]);/.exec(await (await fetch('sw.js', { cache: 'no-store' })).text())[1]).length + 1);
+  JSON.parse(/const FILES = (\[.*\]);/.exec(await (await fetch('sw.js', { cache: 'no-store' })).text())[1])
+    .filter(f => /\.[0-9a-f]{16}\.[a-z]+$/.test(f)).length + 1);
 
 const loaded = page => page.waitForFunction(() => window.veltrane && window.veltrane.firstFrameAt > 0);
 
