@@ -10,6 +10,7 @@
 #include "engine/Application.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Json.hpp"
+#include "engine/Lifecycle.hpp"
 #include "engine/Log.hpp"
 #include "engine/SceneDump.hpp"
 #include "engine/SaveLock.hpp"
@@ -214,14 +215,7 @@ bool HeadlessSession::start()
             m_engine->director().end();
         });
     }
-    m_app.didFinishLaunching();
-    m_engine->director().applyPendingChange();
-    if (m_options.scene.empty()) return true;
-    std::unique_ptr<Scene> scene = m_app.makeScene(m_options.scene);
-    if (!scene) return false;
-    m_engine->director().replaceScene(std::move(scene));
-    m_engine->director().applyPendingChange();
-    return true;
+    return startApplication(m_app, m_engine->director(), m_options.scene) != StartResult::NoScene;
 }
 
 void HeadlessSession::tap(Vec2 at)
@@ -248,11 +242,7 @@ void HeadlessSession::frames(long count)
 
 void HeadlessSession::background() { m_app.didEnterBackground(); }
 void HeadlessSession::foreground() { m_app.willEnterForeground(); }
-void HeadlessSession::back()
-{
-    m_app.didRequestBack();
-    m_engine->director().applyPendingChange();
-}
+void HeadlessSession::back() { requestBack(m_app, m_engine->director()); }
 void HeadlessSession::dump() { eng::dump(*m_printer, *m_engine); }
 void HeadlessSession::state() { eng::state(*m_printer, *m_engine, m_app); }
 
@@ -325,15 +315,10 @@ int runHeadless(Application& app, const RunnerOptions& options, std::ostream& ou
         return 2;
     }
     // Held until the run ends, so that no second game plays on the same save.
-    std::optional<SaveLock> lock;
-    std::string lockMessage;
-    const SaveLock::Result locked = SaveLock::acquire(options.settingsPath, lock, lockMessage);
-    if (locked == SaveLock::Result::Busy) {
-        std::cerr << "veltrane: " << lockMessage << "\n";
-        return kSaveInUseStatus;
-    }
+    SaveClaim save;
+    if (!save.take(app.config(), options.settingsPath)) return kSaveInUseStatus;
     HeadlessSession session(app, options, out);
-    if (locked == SaveLock::Result::Unavailable) diag("settings", "%s", lockMessage.c_str());
+    save.reportUnlocked();
     session.setScreenshotter(std::move(screenshotter));
     if (!options.keepProcessOnExit) {
         // The game ends the process from inside a handler: check the output first.
