@@ -76,14 +76,19 @@ public:
     void perform(const AudioCall& call) override
     {
         JsonWriter& json = begin("audio");
-        json.field("op", call.op);
-        if (call.op == "music_play") {
-            json.field("file", call.file).field("loop", call.loop);
-        } else if (call.op == "effect_play") {
+        json.field("op", nameOf(call.op));
+        switch (call.op) {
+        case AudioOp::MusicPlay: json.field("file", call.file).field("loop", call.loop); break;
+        case AudioOp::EffectPlay:
             json.field("file", call.file).field("loop", call.loop);
             json.field("pitch", call.pitch).field("pan", call.pan).field("gain", call.gain);
-        } else if (call.op == "music_volume" || call.op == "effects_volume") {
-            json.field("volume", call.volume);
+            break;
+        case AudioOp::MusicVolume:
+        case AudioOp::EffectsVolume: json.field("volume", call.volume); break;
+        case AudioOp::MusicStop:
+        case AudioOp::MusicPause:
+        case AudioOp::MusicResume:
+        case AudioOp::EffectsStop: break;
         }
         finish();
     }
