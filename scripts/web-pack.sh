@@ -28,8 +28,11 @@ quality=${VELTRANE_WEB_QUALITY:-90-100}
 ladder=${VELTRANE_WEB_WEBP_LADDER:-70 75 80 85 90 95}
 min_psnr=${VELTRANE_WEB_MIN_PSNR:-38.5}
 min_ssim_db=${VELTRANE_WEB_MIN_SSIM_DB:-13}
-# Music for the web, in kbit/s (constant bitrate, joint stereo).
+# Music for the web, in kbit/s (constant bitrate, joint stereo, at the sample rate of the
+# desktop's files).
 music_kbps=${VELTRANE_WEB_MUSIC_KBPS:-96}
+# A folder of the pack's sounds as WAV (the asset generator's work folder), if any.
+sources=${VELTRANE_WEB_SOUND_SOURCES:-}
 python=/usr/bin/python3
 
 for tool in pngquant cwebp lame; do
@@ -69,8 +72,13 @@ while IFS= read -r line; do
       head -c 33 "$from" >"$work/game/$name"
       pictures+=("$name") ;;
     music)
-      lame --quiet --decode "$from" "$work/tmp/music.wav"
-      lame --quiet --noreplaygain -b "$music_kbps" -m j "$work/tmp/music.wav" "$work/game/$name"
+      # From the synthesiser's own WAV when there is one, else from the desktop's MP3.
+      source="$sources/${name%.*}.wav"
+      if [ -z "$sources" ] || [ ! -f "$source" ]; then
+        source="$work/tmp/music.wav"
+        lame --quiet --decode "$from" "$source"
+      fi
+      lame --quiet --noreplaygain --resample 44.1 -b "$music_kbps" -m j "$source" "$work/game/$name"
       rm -f "$work/tmp/music.wav" ;;
     font)
       # The characters the game draws: printable ASCII and any other character of the

@@ -31,7 +31,7 @@ cmake --build build -j "$jobs" --target veltrane veltrane_assets
 
 # The page's copy of the pack: only the listed files, what the game reads and the
 # pictures as the page decodes them.
-scripts/web-pack.sh build/assets assets/manifest.tsv build-web/pack
+VELTRANE_WEB_SOUND_SOURCES=build/tools/assetgen/work scripts/web-pack.sh build/assets assets/manifest.tsv build-web/pack
 
 freetype=$(scripts/web-freetype.sh)
 if ! grep -qx "VELTRANE_WEB_ASSETS:PATH=$PWD/build-web/pack" build-web/cmake/CMakeCache.txt 2>/dev/null; then
