@@ -68,8 +68,7 @@ EM_BOOL onFrame(double now, void*)
     if (director.hasPendingChange()) {
         director.applyPendingChange();
         if (director.hasPendingChange()) {
-            page.lastFrame = now;
-            page.pacer.advance(director, 0, false); // the wait is not made up for
+            page.lastFrame = now; // the wait is not made up for
             return EM_TRUE;
         }
     }
