@@ -151,7 +151,8 @@ void shareLink(std::string_view title, std::string_view link)
 
 } // namespace eng
 
-// Test hooks for the page's own tests: {"view": [w, h], "scenes": the runner's dump},
+// Test hooks for the page's own tests: {"view": [w, h], "fading", "picturesPending",
+// "scenes": the runner's dump},
 // and the settings as the store holds them.
 extern "C" {
 
