@@ -3,14 +3,16 @@
 #include <filesystem>
 #include <system_error>
 
+#include "game/Game.hpp"
+
 namespace game {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Every pack has it, and the game cannot draw a label without it.
-constexpr const char* kPackMarker = "COASBL_.TTF";
+// Every pack has its font, and the game cannot draw a label without it.
+constexpr const char* kPackMarker = kFont;
 
 bool holdsPack(const fs::path& directory)
 {

@@ -18,7 +18,7 @@
 
 #include "DesktopSession.hpp"
 #include "app/AppDelegate.hpp"
-#include "app/Globals.hpp"
+#include "game/Globals.hpp"
 #include "level/Phase.hpp"
 
 namespace {
