@@ -52,3 +52,15 @@ target_link_libraries(veltrane_shared INTERFACE "$<LINK_ONLY:veltrane_app>")
 # The whole game, for the programs, tools and tests outside the game's folders.
 add_library(veltrane_game INTERFACE)
 target_link_libraries(veltrane_game INTERFACE veltrane_app)
+
+if(VELTRANE_TESTS AND NOT EMSCRIPTEN)
+  add_test(NAME include_direction
+           COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/IncludeDirection.cmake)
+  # The check itself, on a tree with seven planted back-includes and one clean file.
+  add_test(NAME include_direction_catches_planted
+           COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR}/tests/include-direction
+                   -P ${PROJECT_SOURCE_DIR}/cmake/IncludeDirection.cmake)
+  # Every planted one reported, then the failure (the output, not the status, decides).
+  set_tests_properties(include_direction_catches_planted PROPERTIES
+    PASS_REGULAR_EXPRESSION "include direction: 7 includes run back \\(13 read\\)\nCMake Error")
+endif()
