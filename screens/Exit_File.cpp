@@ -11,9 +11,7 @@ bool Exit_File::init()
 {
     const game::DesignSpace space = beginBuild();
 
-    Exit_Bg_sp = addChild(std::make_unique<eng::Sprite>("Exit_Bg.png"), 15);
-    Exit_Bg_sp->setPosition(space.at(512, 384));
-    Exit_Bg_sp->setName("Exit_Bg_sp");
+    Exit_Bg_sp = addPicture("Exit_Bg.png", 512, 384, 15, "Exit_Bg_sp");
     game::growIn(*Exit_Bg_sp);
 
     auto yes = makeButton("Exit_Yes.png", [this](eng::ImageButton& b) { menuCloseCallback(b); }, 330, 360,
