@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/SettingsStore.hpp"
+#include "game/Game.hpp"
 
 namespace game {
 
@@ -11,8 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every pack has it, and the game cannot draw a label without it.
-constexpr const char* kPackMarker = "COASBL_.TTF";
+// Every pack has its font, and the game cannot draw a label without it.
+constexpr const char* kPackMarker = kFont;
 
 bool holdsPack(const fs::path& directory)
 {
