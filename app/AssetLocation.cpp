@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/AppDelegate.hpp"
 #include "engine/SettingsStore.hpp"
 #include "game/Game.hpp"
 
@@ -49,6 +50,6 @@ std::string defaultAssetDirectory(const std::string& fallback)
     return found.empty() ? fallback : found;
 }
 
-std::string defaultSettingsPath() { return eng::SettingsStore::defaultPath("veltrane"); }
+std::string defaultSettingsPath() { return eng::SettingsStore::defaultPath(AppDelegate().config().shortName); }
 
 } // namespace game
