@@ -84,7 +84,7 @@ while IFS= read -r line; do
       # The characters the game draws: printable ASCII and any other character of the
       # game's texts (tests/web/font-coverage.sh checks that every text is covered).
       # Metrics, hinting and kerning stay, so labels measure as with the whole font.
-      extra=$(cat "$here"/app/*.cpp "$here"/screens/*.cpp "$here"/level/*.cpp "$here"/platform/*.cpp 2>/dev/null |
+      extra=$(cat "$here"/app/*.cpp "$here"/game/*.cpp "$here"/screens/*.cpp "$here"/level/*.cpp "$here"/platform/*.cpp 2>/dev/null |
         LC_ALL=C grep -o $'[\x80-\xff]\\+' | iconv -f utf-8 -t utf-32be 2>/dev/null | od -An -tx4 -v |
         tr -s ' \n' '\n' | sed '/^$/d; s/^0*/U+/' | sort -u | tr '\n' ',' || true)
       "$python" -m fontTools.subset "$from" --output-file="$work/game/$name" --unicodes="U+0020-007E,${extra%,}" \

@@ -11,9 +11,9 @@
 
 namespace {
 
-using enginetest::EngineTest;
+class DirectorTest : public enginetest::EngineTest {};
 
-TEST_F(EngineTest, ReplacementTakesEffectOnceTheHandlerReturns)
+TEST_F(DirectorTest, ReplacementTakesEffectOnceTheHandlerReturns)
 {
     eng::Layer* layer = runLayer("Old");
     std::string seenInside;
@@ -32,7 +32,7 @@ TEST_F(EngineTest, ReplacementTakesEffectOnceTheHandlerReturns)
     EXPECT_EQ(laterTimers, 0);
 }
 
-TEST_F(EngineTest, LatestRequestWins)
+TEST_F(DirectorTest, LatestRequestWins)
 {
     runLayer("Start");
     for (const char* name : {"First", "Second"}) {
@@ -47,7 +47,7 @@ TEST_F(EngineTest, LatestRequestWins)
 
 // A backend's gate holds a change (fade or push alike) until the scene's content is in;
 // then it goes through as it would have, and a scene the gate does not know is never held.
-TEST_F(EngineTest, GateHoldsAChangeUntilItsSceneIsReady)
+TEST_F(DirectorTest, GateHoldsAChangeUntilItsSceneIsReady)
 {
     runLayer("Start");
     std::set<std::string> ready{"Start"};
@@ -82,7 +82,7 @@ TEST_F(EngineTest, GateHoldsAChangeUntilItsSceneIsReady)
     EXPECT_EQ(std::count(asked.begin(), asked.end(), "Next1"), 3);
 }
 
-TEST_F(EngineTest, FadeRunsTheNewSceneAtOnceAndFreezesTheOldOnesTimers)
+TEST_F(DirectorTest, FadeRunsTheNewSceneAtOnceAndFreezesTheOldOnesTimers)
 {
     eng::Layer* old = runLayer("Old");
     int oldTicks = 0;
@@ -107,7 +107,7 @@ TEST_F(EngineTest, FadeRunsTheNewSceneAtOnceAndFreezesTheOldOnesTimers)
     EXPECT_EQ(director().fadingOutScene(), nullptr);
 }
 
-TEST_F(EngineTest, StackedSceneSuspendsTheOneBelow)
+TEST_F(DirectorTest, StackedSceneSuspendsTheOneBelow)
 {
     eng::Layer* level = runLayer("Level");
     int levelTicks = 0;
@@ -125,7 +125,7 @@ TEST_F(EngineTest, StackedSceneSuspendsTheOneBelow)
     EXPECT_EQ(stack[1]->className(), "Level");
 }
 
-TEST_F(EngineTest, StoppedFrameLoopRunsNoFrames)
+TEST_F(DirectorTest, StoppedFrameLoopRunsNoFrames)
 {
     eng::Layer* layer = runLayer();
     int ticks = 0;

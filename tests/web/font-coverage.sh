@@ -12,7 +12,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 check() {  # check FONT: prints the missing characters, fails when there are any
-  /usr/bin/python3 - "$1" app screens level platform <<'PY'
+  /usr/bin/python3 - "$1" app game screens level platform <<'PY'
 import pathlib, re, sys
 from fontTools.ttLib import TTFont
 cmap = TTFont(sys.argv[1]).getBestCmap()
