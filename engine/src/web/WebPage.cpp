@@ -151,8 +151,14 @@ void runWeb(Application& app, const WebOptions& options)
     page.input->attach();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
 
-    startApplication(app, director);
-    emscripten_request_animation_frame_loop(onFrame, nullptr);
+    // The first scene is built in a task of its own, so that the start stays in short
+    // tasks: the page's input waits less behind it.
+    emscripten_async_call(
+        [](void*) {
+            startApplication(g_page->app, g_page->engine->director());
+            emscripten_request_animation_frame_loop(onFrame, nullptr);
+        },
+        nullptr, 0);
 }
 
 void shareLink(std::string_view title, std::string_view link)

@@ -45,7 +45,10 @@ mergeInto(LibraryManager.library, {
       VTA.effects = new Map();
       const Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return;
-      VTA.ctx = new Context();
+      // Making a context takes tens of milliseconds on a slow phone: the page may have
+      // made it already, while the game was still downloading.
+      const page = Module['veltranePage'];
+      VTA.ctx = (page && page.audioContext && page.audioContext()) || new Context();
       VTA.musicGain = VTA.ctx.createGain();
       VTA.effectsGain = VTA.ctx.createGain();
       VTA.musicGain.connect(VTA.ctx.destination);

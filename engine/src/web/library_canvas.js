@@ -125,8 +125,10 @@ mergeInto(LibraryManager.library, {
       try { bytes = FS.readFile(path); } catch (e) { VT.pictures[id] = VT.placeholder; return; }
       stored = new Blob([bytes], { type: 'image/png' });
     }
+    // Decoding starts in a task of its own: a scene names many pictures while it is
+    // built, and starting each decode there would lengthen that task.
     VT.pending++;
-    decode(stored).finally(() => { VT.pending--; });
+    setTimeout(() => decode(stored).finally(() => { VT.pending--; }), 0);
   },
 
   vt_pictures_pending__deps: ['$VT'],
