@@ -28,6 +28,7 @@ void vt_frame_cost(double milliseconds);
 void vt_ended();
 int vt_scene_ready(const char* sceneClass);
 void vt_share(const char* title, const char* link);
+void vt_later(void (*task)());
 }
 
 namespace eng {
@@ -153,12 +154,10 @@ void runWeb(Application& app, const WebOptions& options)
 
     // The first scene is built in a task of its own, so that the start stays in short
     // tasks: the page's input waits less behind it.
-    emscripten_async_call(
-        [](void*) {
-            startApplication(g_page->app, g_page->engine->director());
-            emscripten_request_animation_frame_loop(onFrame, nullptr);
-        },
-        nullptr, 0);
+    vt_later([] {
+        startApplication(g_page->app, g_page->engine->director());
+        emscripten_request_animation_frame_loop(onFrame, nullptr);
+    });
 }
 
 void shareLink(std::string_view title, std::string_view link)

@@ -22,6 +22,12 @@ mergeInto(LibraryManager.library, {
     return page && page.sceneReady && !page.sceneReady(UTF8ToString(classPtr)) ? 0 : 1;
   },
 
+  // Runs a function of the game in a task of its own (emscripten_async_call would bring
+  // in the whole of emscripten's browser library for it).
+  vt_later: function (task) {
+    setTimeout(() => {{{ makeDynCall('v', 'task') }}}(), 0);
+  },
+
   vt_ended: function () {
     const page = Module['veltranePage'];
     if (page && page.ended) page.ended();
