@@ -149,14 +149,14 @@ void DesktopSession::toBackground()
 {
     if (m_background) return;
     m_background = true;
-    m_app.didEnterBackground();
+    enterBackground(m_app, m_engine->director());
 }
 
 void DesktopSession::toForeground()
 {
     if (!m_background) return;
     m_background = false;
-    m_app.willEnterForeground();
+    enterForeground(m_app, m_engine->director());
 }
 
 void DesktopSession::keyDown(const SDL_KeyboardEvent& key)
