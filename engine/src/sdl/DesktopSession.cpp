@@ -180,6 +180,8 @@ void DesktopSession::handle(const SDL_Event& e)
     switch (e.type) {
     case SDL_QUIT: m_quit = true; break;
     case SDL_WINDOWEVENT:
+        // A window closed before this one may still have events queued: not ours.
+        if (e.window.windowID != SDL_GetWindowID(m_window)) break;
         switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
             m_minimised = true;
