@@ -98,7 +98,7 @@ TEST_F(DirectorTest, StoppedFrameLoopRunsNoFrames)
 
 // The screen stays on only while a scene that asks for it is played: not paused, not
 // in the background, not under a stacked scene, not after the end.
-TEST_F(EngineTest, ScreenStaysOnWhileAnAskingSceneIsPlayed)
+TEST_F(DirectorTest, ScreenStaysOnWhileAnAskingSceneIsPlayed)
 {
     runLayer("Level");
     EXPECT_FALSE(director().wantsScreenOn()) << "scenes do not ask by default";

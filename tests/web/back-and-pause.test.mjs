@@ -2,7 +2,10 @@
 // the pause when the player cannot play (a hidden tab, the turn-your-phone prompt),
 // fullscreen and the screen's wake lock.
 import { test, expect } from '@playwright/test';
-import { openGame, dump, findNode, tapNode, tapAt, waitForScene, runningScene, logLines, startCase1 } from './helpers.mjs';
+import {
+  openGame, dump, findNode, tapNode, tapAt, waitForScene, runningScene, logLines, startCase1, findAllObjects,
+  waitForFadeEnd, framesPass, waitForGrownIn,
+} from './helpers.mjs';
 
 // Records what the page asks of the browser: wake lock requests and releases, and
 // fullscreen requests. Installed before the page's own scripts run.
@@ -52,37 +55,41 @@ test('Escape and the history\'s back go back on every screen, and back never lea
   await openGame(page);
   await page.evaluate(() => { window.__samePage = true; });
   const url = page.url();
-  const settle = () => page.waitForTimeout(1200); // grow-ins, and fades (no touch begins during one)
+  const arrive = async scene => { await waitForScene(page, scene); await waitForFadeEnd(page); };
 
   await escape(page);
-  await waitForScene(page, 'Exit_File');
-  await settle();
+  await arrive('Exit_File');
+  await waitForGrownIn(page, ['Exit_Bg_sp', 'Exit_Yes_btn', 'Exit_No_btn']);
   await historyBack(page);                          // No
-  await waitForScene(page, 'MainScreen');
+  await arrive('MainScreen');
   await tapNode(page, 'Touch_area_sp.2');           // play
-  await waitForScene(page, 'Level_Screen');
+  await arrive('Level_Screen');
   await historyBack(page);                          // the title at once
-  await waitForScene(page, 'MainScreen');
+  await arrive('MainScreen');
   await tapNode(page, 'Touch_area_sp.2');
-  await waitForScene(page, 'Level_Screen');
+  await arrive('Level_Screen');
   await tapNode(page, 'Touch_area_sp.1');           // case 1
-  await waitForScene(page, 'Select_File');
-  await settle();
+  await arrive('Select_File');
   await escape(page);                               // the case selection, through its fade
   await waitForScene(page, 'Level_Screen');
-  await settle();
+  expect((await dump(page)).fading).toBe(true);
+  await waitForFadeEnd(page);
   await tapNode(page, 'Touch_area_sp.1');
-  await waitForScene(page, 'Select_File');
-  await settle();
+  await arrive('Select_File');
   await tapNode(page, 'Cops_sp');
-  await waitForScene(page, 'Phase_1');
-  await settle();
+  await arrive('Phase_1');
   await historyBack(page);                          // the pause popup
   await expect.poll(() => pausePopupOpen(page)).toBe(true);
   await escape(page);                               // its Resume
   await expect.poll(() => pausePopupOpen(page)).toBe(false);
-
   expect(await runningScene(page)).toBe('Phase_1');
+
+  await findAllObjects(page);
+  await arrive('Level_Complite_Screen');
+  await framesPass(page, 60);                       // its buttons come in
+  await historyBack(page);                          // Home
+  await arrive('MainScreen');
+
   expect(page.url()).toBe(url);
   expect(await page.evaluate(() => window.__samePage)).toBe(true);
   expect((await logLines(page)).filter(l => l === 'Pause_btn_click_Click....')).toHaveLength(1);
@@ -91,13 +98,13 @@ test('Escape and the history\'s back go back on every screen, and back never lea
 test('a hidden tab pauses a level: the clock stands until Resume', async ({ page }) => {
   await openGame(page);
   await startCase1(page);
-  await page.waitForTimeout(1500);
+  await framesPass(page, 30);
   await setHidden(page, true);
   const shown = await clock(page);
-  await page.waitForTimeout(1500);
+  await page.waitForTimeout(1500);                 // time away: nothing draws while hidden
   await setHidden(page, false);
   await expect.poll(() => pausePopupOpen(page)).toBe(true);
-  await page.waitForTimeout(2500);
+  await framesPass(page, 150);                     // two and a half seconds shown, paused
   expect(await clock(page)).toBe(shown);
   await tapNode(page, 'Pause_Resume_item');
   await expect.poll(() => clock(page), { timeout: 5000 }).not.toBe(shown);
@@ -112,11 +119,11 @@ test('the turn-your-phone prompt pauses a level: the clock stands until Resume',
   await expect(page.locator('#rotate')).toBeVisible();
   await expect.poll(() => pausePopupOpen(page)).toBe(true);
   const shown = await clock(page);
-  await page.waitForTimeout(2500);
+  await framesPass(page, 150);
   expect(await clock(page)).toBe(shown);
   await page.setViewportSize(landscape);
   await expect(page.locator('#rotate')).toBeHidden();
-  await page.waitForTimeout(2500);
+  await framesPass(page, 150);
   expect(await clock(page)).toBe(shown);
   expect(await pausePopupOpen(page)).toBe(true);
   await tapNode(page, 'Pause_Resume_item');
@@ -127,7 +134,7 @@ test('the wake lock is held while a level is played and released on the pause an
   await recordRequests(page);
   await openGame(page);
   const locks = async () => (await requests(page)).filter(r => r !== 'fullscreen');
-  await page.waitForTimeout(500);
+  await framesPass(page, 30);
   expect(await locks()).toEqual([]);
   await startCase1(page);
   await expect.poll(locks).toEqual(['lock screen']);
@@ -138,7 +145,7 @@ test('the wake lock is held while a level is played and released on the pause an
   await setHidden(page, true);
   await expect.poll(locks).toEqual(['lock screen', 'release', 'lock screen', 'release']);
   await setHidden(page, false);
-  await page.waitForTimeout(500);                  // back, the level waits paused
+  await framesPass(page, 30);                      // back, the level waits paused
   expect(await locks()).toEqual(['lock screen', 'release', 'lock screen', 'release']);
 });
 
@@ -154,9 +161,9 @@ test('fullscreen: a phone\'s first tap asks for it; a desktop window only throug
   expect(at.x + at.width).toBeGreaterThan(box.left + box.width * 0.9);
   expect(at.y).toBeLessThan(box.top + box.height * 0.1);
   await tapAt(page, { x: box.left + box.width * 0.05, y: box.top + box.height * 0.1 });
-  await page.waitForTimeout(300);
+  await framesPass(page, 10);
   await tapAt(page, { x: box.left + box.width * 0.06, y: box.top + box.height * 0.1 });
-  await page.waitForTimeout(300);
+  await framesPass(page, 10);
   expect(await fullscreens()).toBe(info.project.name === 'phone' ? 1 : 0);
   if (await page.evaluate(() => !!document.fullscreenElement)) {
     // Fullscreen needs no button; it is back once fullscreen is left.
