@@ -16,6 +16,9 @@ Screen* runningScreen()
 
 void goBack()
 {
+    // No touch begins while a scene change fades, so no button goes back then: the
+    // screens without one wait for the fade's end too.
+    if (eng::engine().director().isFading()) return;
     if (Screen* screen = runningScreen()) screen->onBackKey();
 }
 

@@ -118,6 +118,26 @@ TEST(BackKey, AClosedOutOfHintsPopupIsLeftAlone)
     EXPECT_EQ(test::countOf(game.logTexts(), "Pause_btn_click_Click...."), 1u);
 }
 
+// No touch begins during a fade, so back waits for its end on every screen: the ones
+// without a button too. Mashed back goes one screen back, not two.
+TEST(BackKey, DuringAFadeNothingHappens)
+{
+    test::Game game({.scene = "Level_Screen"});
+    game.wait(0.5);
+    test::tapNode(game, "Touch_area_sp.1"); // case 1: a fade into the agency selection
+    game.wait(0.3);
+    ASSERT_TRUE(game.director().isFading());
+    game.session().back();
+    game.wait(1);
+    ASSERT_EQ(game.runningClass(), "Select_File");
+    ASSERT_FALSE(game.director().isFading());
+    game.session().back(); // a fade back into the case selection
+    game.wait(0.3);
+    game.session().back();
+    game.wait(1);
+    EXPECT_EQ(game.runningClass(), "Level_Screen");
+}
+
 // The script command: parsed, run in order, and the title's back printed as the scene
 // change it asks for.
 TEST(BackKey, TheRunnersBackCommand)
