@@ -375,7 +375,8 @@ TEST(DesktopWindow, ChangedPartsDrawWhatTheWholeFrameDraws)
 
 namespace {
 
-// Escape is the back key on every screen: the same answers as the runner's back.
+// Escape (and a phone's back button, as SDL names it) is the back key on every screen:
+// the same answers as the runner's back.
 TEST(DesktopWindow, EscapeGoesBackOnEveryScreen)
 {
     const struct {
@@ -383,19 +384,22 @@ TEST(DesktopWindow, EscapeGoesBackOnEveryScreen)
         int pressesFirst; // Escapes before the one checked (the pause popup's Resume)
         const char* after;
         bool paused;
+        SDL_Keycode key = SDLK_ESCAPE;
     } rows[] = {
         {"MainScreen", 0, "Exit_File", false},   {"Exit_File", 0, "MainScreen", false},
         {"Level_Screen", 0, "MainScreen", false}, {"Select_File", 0, "Level_Screen", false},
         {"Phase_1", 0, "Phase_1", true},          {"Phase_1", 1, "Phase_1", false},
         {"Level_Complite_Screen", 0, "MainScreen", false},
+        {"MainScreen", 0, "Exit_File", false, SDLK_AC_BACK},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(std::string(row.scene) + " after " + std::to_string(row.pressesFirst));
+        SCOPED_TRACE(std::string(row.scene) + " after " + std::to_string(row.pressesFirst) + " key " +
+                     std::to_string(row.key));
         Window window({.scene = row.scene});
         ASSERT_TRUE(window.started());
         window.session().frames(90); // the grow-ins of the dialogs' buttons
         for (int i = 0; i < row.pressesFirst; ++i) window.key(SDLK_ESCAPE);
-        window.key(SDLK_ESCAPE);
+        window.key(row.key);
         EXPECT_EQ(window.director().runningScene()->className(), row.after);
         EXPECT_EQ(window.director().isPaused(), row.paused);
     }

@@ -170,7 +170,8 @@ void DesktopSession::keyDown(const SDL_KeyboardEvent& key)
         // Back to the size it had; without a window manager nobody else restores it.
         if (full && m_windowedWidth > 0) SDL_SetWindowSize(m_window, m_windowedWidth, m_windowedHeight);
         refit();
-    } else if (key.keysym.sym == SDLK_ESCAPE && !key.repeat) {
+    } else if ((key.keysym.sym == SDLK_ESCAPE || key.keysym.sym == SDLK_AC_BACK) && !key.repeat) {
+        // AC_BACK: SDL's name for a phone's back button.
         requestBack(m_app, m_engine->director());
     }
 }
