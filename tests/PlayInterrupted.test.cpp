@@ -68,6 +68,31 @@ TEST(PlayInterrupted, DuringTheFadeIntoALevel)
     EXPECT_EQ(levelOf(game)->Time_Count, 60);
 }
 
+// The out-of-hints popup does not stop the clock; an interruption over it does, and
+// back then closes the pause popup first and the out-of-hints popup next.
+TEST(PlayInterrupted, OverTheOutOfHintsPopup)
+{
+    test::Game game({.scene = "Phase_3"});
+    game.wait(0.5);
+    level::Phase* level = levelOf(game);
+    ASSERT_NE(level, nullptr);
+    HINTS = 0;
+    test::tapNode(game, level->Hint_item);
+    game.wait(1); // its grow-in
+    ASSERT_FALSE(game.director().isPaused());
+    const int clock = level->Time_Count;
+    leaveAndReturn(game);
+    ASSERT_TRUE(game.director().isPaused());
+    game.wait(5);
+    EXPECT_EQ(level->Time_Count, clock);
+    game.session().back();
+    EXPECT_FALSE(game.director().isPaused());
+    EXPECT_EQ(test::countOf(game.logTexts(), "Hint_Resume_game"), 0u);
+    game.session().back();
+    EXPECT_EQ(test::countOf(game.logTexts(), "Hint_Resume_game"), 1u);
+    EXPECT_FALSE(game.director().isPaused());
+}
+
 // Nothing changes where there is no clock to stop.
 TEST(PlayInterrupted, ElsewhereNothingChanges)
 {
