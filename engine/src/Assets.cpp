@@ -3,13 +3,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "FontLibrary.hpp"
 #include "RegularFile.hpp"
 #include "engine/Log.hpp"
+#include "engine/Manifest.hpp"
 
 namespace eng {
 
@@ -99,21 +99,13 @@ void AssetLibrary::loadManifest()
     std::string text;
     int error = 0;
     if (readRegularFile(pathOf(kManifestName), kMaxManifestSize, text, error) != FileStatus::Ok) return;
-    // "picture<TAB>name<TAB>width<TAB>height"; every other line is someone else's.
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        std::string kind, name, width, height;
-        if (!std::getline(fields, kind, '\t') || kind != "picture") continue;
-        if (!std::getline(fields, name, '\t') || !std::getline(fields, width, '\t') || !std::getline(fields, height, '\t')) {
-            continue;
-        }
-        char* end = nullptr;
-        const long w = std::strtol(width.c_str(), &end, 10);
-        if (*end != '\0') continue;
-        const long h = std::strtol(height.c_str(), &end, 10);
-        if (*end != '\0' || w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide) continue;
-        m_listedSizes[name] = Size{static_cast<float>(w), static_cast<float>(h)};
+    PackManifest manifest = parseManifest(text);
+    m_listedSizes = std::move(manifest.pictures);
+    // One line for the file, however many of its lines are bad: the pack is damaged.
+    if (!manifest.problems.empty()) {
+        reportOnce(kManifestName, formatString("the pack's manifest has %zu bad line(s), which list nothing (first: %s): %s",
+                                               manifest.problems.size(), manifest.problems.front().c_str(),
+                                               pathOf(kManifestName).c_str()));
     }
 }
 
