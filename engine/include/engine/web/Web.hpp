@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace eng {
 
@@ -14,6 +15,9 @@ struct WebOptions {
     std::string assetDirectory = "/assets";
     // In memory, mirrored to localStorage after every write (see WebStore.hpp).
     std::string settingsPath = "/veltrane/settings.txt";
+    // Keys whose saved value only rises across tabs (progress): a tab that loaded an
+    // older value never saves it over a newer one another tab saved.
+    std::vector<std::string> risingKeys;
     std::uint64_t seed = 1;
 };
 
