@@ -20,6 +20,8 @@ constexpr std::size_t kMaxParticleFileSize = 64 * 1024;
 // The pack's own list of its files and their sizes.
 constexpr const char* kManifestName = "manifest.tsv";
 constexpr std::size_t kMaxManifestSize = 1024 * 1024;
+// A font is read whole into memory; the pack's is under a megabyte.
+constexpr std::size_t kMaxFontFileSize = 32 * 1024 * 1024;
 
 // Reads the first bytes of a regular file; false when it is not one or is shorter.
 bool readHead(const std::string& path, unsigned char* head, std::size_t size)
@@ -169,26 +171,31 @@ const ParticleDescription* AssetLibrary::particles(std::string_view name)
     return it->second ? &*it->second : nullptr;
 }
 
-// Font libraries open the file themselves; a FIFO in its place would hold them up
-// for ever, so they are handed only a regular file.
-bool AssetLibrary::isFontFile(std::string_view font)
+const std::string* AssetLibrary::font(std::string_view name)
 {
-    auto checked = m_fontFiles.find(font);
-    if (checked == m_fontFiles.end()) {
-        FileStatus status = FileStatus::Ok;
-        int error = 0;
-        const int fd = openRegularFile(pathOf(font), status, error);
-        if (fd >= 0) ::close(fd);
-        checked = m_fontFiles.emplace(std::string(font), fd >= 0).first;
+    auto it = m_fontBytes.find(name);
+    if (it != m_fontBytes.end()) return it->second ? &*it->second : nullptr;
+    const std::string path = pathOf(name);
+    std::string bytes;
+    int error = 0;
+    const FileStatus read = readRegularFile(path, kMaxFontFileSize, bytes, error);
+    std::string why;
+    if (read != FileStatus::Ok) {
+        why = read == FileStatus::Missing ? "font missing" : "font unreadable (" + describe(read, error, kMaxFontFileSize) + ")";
+    } else {
+        const std::string problem = m_fonts->load(std::string(name), bytes);
+        if (!problem.empty()) why = "font cannot draw the game's texts (" + problem + ")";
     }
-    return checked->second;
+    std::optional<std::string> kept;
+    if (why.empty()) kept = std::move(bytes);
+    else reportOnce(name, why + ", measuring text with fixed proportions and drawing none: " + path);
+    it = m_fontBytes.emplace(std::string(name), std::move(kept)).first;
+    return it->second ? &*it->second : nullptr;
 }
 
-Size AssetLibrary::measureText(std::string_view font, float size, std::string_view text)
+Size AssetLibrary::measureText(std::string_view name, float size, std::string_view text)
 {
-    const std::string path = pathOf(font);
-    if (isFontFile(font) && m_fonts->load(path)) return m_fonts->measure(path, size, text);
-    reportOnce(font, "font missing or unreadable, measuring text with fixed proportions: " + path);
+    if (font(name)) return m_fonts->measure(std::string(name), size, text);
     return {0.55f * size * static_cast<float>(text.size()), 1.2f * size};
 }
 

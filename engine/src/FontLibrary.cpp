@@ -15,41 +15,53 @@ FontLibrary::FontLibrary()
 
 FontLibrary::~FontLibrary()
 {
-    for (auto& [path, face] : m_faces) {
-        if (face) FT_Done_Face(static_cast<FT_Face>(face));
-    }
+    for (auto& [name, face] : m_faces) FT_Done_Face(static_cast<FT_Face>(face));
     if (m_library) FT_Done_FreeType(static_cast<FT_Library>(m_library));
 }
 
-bool FontLibrary::load(const std::string& path)
+std::string FontLibrary::load(const std::string& name, const std::string& bytes)
 {
-    auto it = m_faces.find(path);
-    if (it != m_faces.end()) return it->second != nullptr;
+    if (m_faces.count(name)) return {};
     FT_Face face = nullptr;
-    if (!m_library || FT_New_Face(static_cast<FT_Library>(m_library), path.c_str(), 0, &face) != 0) face = nullptr;
-    m_faces[path] = face;
-    return face != nullptr;
+    if (!m_library || FT_New_Memory_Face(static_cast<FT_Library>(m_library), reinterpret_cast<const FT_Byte*>(bytes.data()),
+                                         static_cast<FT_Long>(bytes.size()), 0, &face) != 0) {
+        return "not a font FreeType reads";
+    }
+    // A font cut short still opens; its glyphs past the cut do not load.
+    std::string why;
+    if (FT_Set_Pixel_Sizes(face, 0, 32) != 0) why = "cannot be sized";
+    for (int c = 0x20; c < 0x7F && why.empty(); ++c) {
+        const FT_UInt glyph = FT_Get_Char_Index(face, static_cast<FT_ULong>(c));
+        if (glyph == 0) why = std::string("no glyph for '") + char(c) + "'";
+        else if (FT_Load_Glyph(face, glyph, FT_LOAD_RENDER) != 0) why = std::string("the glyph for '") + char(c) + "' is unreadable";
+    }
+    if (!why.empty()) {
+        FT_Done_Face(face);
+        return why;
+    }
+    m_faces[name] = face;
+    return {};
 }
 
-FontLibrary::Metrics* FontLibrary::metrics(const std::string& path, unsigned pixels)
+FontLibrary::Metrics* FontLibrary::metrics(const std::string& name, unsigned pixels)
 {
-    auto it = m_metrics.find({path, pixels});
+    auto it = m_metrics.find({name, pixels});
     if (it != m_metrics.end()) return &it->second;
-    FT_Face face = static_cast<FT_Face>(m_faces[path]);
+    FT_Face face = static_cast<FT_Face>(m_faces.at(name));
     if (FT_Set_Pixel_Sizes(face, 0, pixels) != 0) return nullptr;
     Metrics m;
     m.advance.fill(-1);
     m.lineHeight = face->size->metrics.ascender - face->size->metrics.descender;
-    return &m_metrics.emplace(std::make_pair(path, pixels), m).first->second;
+    return &m_metrics.emplace(std::make_pair(name, pixels), m).first->second;
 }
 
-Size FontLibrary::measure(const std::string& path, float size, std::string_view text)
+Size FontLibrary::measure(const std::string& name, float size, std::string_view text)
 {
-    if (!load(path)) return {};
+    if (!m_faces.count(name)) return {};
     const FT_UInt pixels = static_cast<FT_UInt>(std::max(1.0f, std::round(size)));
-    Metrics* m = metrics(path, pixels);
+    Metrics* m = metrics(name, pixels);
     if (!m) return {};
-    FT_Face face = static_cast<FT_Face>(m_faces[path]);
+    FT_Face face = static_cast<FT_Face>(m_faces[name]);
     bool sized = false; // the face may be set to another size by now
     long width = 0;
     // Byte-wise: the game's texts are ASCII.

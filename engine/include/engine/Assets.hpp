@@ -2,8 +2,8 @@
 // The one assets folder. Every picture, sound, particle description and font is found
 // here by its file name. Bad files never stop the game: a missing or unreadable
 // picture becomes a 64x64 placeholder, a missing sound plays silence, a missing or
-// damaged particle description an emitter that emits nothing, a missing font
-// measures text with fixed proportions. Each bad file is reported once.
+// damaged particle description an emitter that emits nothing, a missing font (or one
+// that cannot draw the game's texts) measures text with fixed proportions. Each bad file is reported once.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -45,8 +45,11 @@ public:
     const ParticleDescription* particles(std::string_view name);
     // Size of one line of text at a pixel size, for labels.
     Size measureText(std::string_view font, float size, std::string_view text);
-    // Whether the font file is a regular file that a font library may open.
-    bool isFontFile(std::string_view font);
+    // The font file's bytes, read once and kept for the library's life (a file changed
+    // later is not read again); null when it is missing, unreadable or cannot draw
+    // every printable ASCII character: that font is missing, reported once, measured
+    // with fixed proportions and drawn as no text.
+    const std::string* font(std::string_view name);
     // Reports a missing or damaged sound once; true when the file looks playable.
     bool checkSound(std::string_view name);
 
@@ -64,7 +67,8 @@ private:
     // Picture sizes that the pack's "manifest.tsv" lists, read at the first picture.
     std::map<std::string, Size, std::less<>> m_listedSizes;
     bool m_manifestLoaded = false;
-    std::map<std::string, bool, std::less<>> m_fontFiles; // font name: a regular file
+    // Font name: its bytes, or nullopt when it is unusable. FreeType reads them in place.
+    std::map<std::string, std::optional<std::string>, std::less<>> m_fontBytes;
 };
 
 // The pack may hold each picture a second time at twice its size, in this folder of
