@@ -4,8 +4,36 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
+#include <cstdint>
 
 namespace eng {
+
+namespace {
+
+std::uint32_t be32(const std::string& bytes, std::size_t at)
+{
+    const auto b = [&](std::size_t i) { return std::uint32_t(static_cast<unsigned char>(bytes[at + i])); };
+    return (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
+}
+
+// A TrueType or OpenType file lists its tables up front; one that runs past the end
+// of the file means the file was cut short (FreeType opens it, and fails later, when
+// a library that reads more of it draws).
+bool tablesFit(const std::string& bytes)
+{
+    if (bytes.size() < 12) return false;
+    const std::uint32_t version = be32(bytes, 0);
+    if (version != 0x00010000u && version != 0x74727565u /* true */ && version != 0x4F54544Fu /* OTTO */) return true;
+    const std::size_t tables = (std::size_t(static_cast<unsigned char>(bytes[4])) << 8) | static_cast<unsigned char>(bytes[5]);
+    if (bytes.size() < 12 + 16 * tables) return false;
+    for (std::size_t i = 0; i < tables; ++i) {
+        const std::uint64_t offset = be32(bytes, 12 + 16 * i + 8), length = be32(bytes, 12 + 16 * i + 12);
+        if (offset + length > bytes.size()) return false;
+    }
+    return true;
+}
+
+} // namespace
 
 FontLibrary::FontLibrary()
 {
@@ -22,6 +50,7 @@ FontLibrary::~FontLibrary()
 std::string FontLibrary::load(const std::string& name, const std::string& bytes)
 {
     if (m_faces.count(name)) return {};
+    if (!tablesFit(bytes)) return "cut short: its tables run past its end";
     FT_Face face = nullptr;
     if (!m_library || FT_New_Memory_Face(static_cast<FT_Library>(m_library), reinterpret_cast<const FT_Byte*>(bytes.data()),
                                          static_cast<FT_Long>(bytes.size()), 0, &face) != 0) {
