@@ -9,7 +9,7 @@ int main()
     static game::AppDelegate app;
     static platform::WebSide side;
     platform::setPlatformSide(&side);
-    eng::WebOptions options;
+    eng::WebOptions options{.settingsPath = "/veltrane/settings.txt"};
     // The highest case opened in any tab wins.
     options.risingKeys = {"GET_LEVEL_NO"};
     eng::runWeb(app, options);

@@ -13,8 +13,9 @@ class Application;
 
 struct WebOptions {
     std::string assetDirectory = "/assets";
-    // In memory, mirrored to localStorage after every write (see WebStore.hpp).
-    std::string settingsPath = "/veltrane/settings.txt";
+    // In memory, mirrored to localStorage after every write (see WebStore.hpp). The
+    // application names it (the engine names no product).
+    std::string settingsPath;
     // Keys whose saved value only rises across tabs (progress): a tab that loaded an
     // older value never saves it over a newer one another tab saved.
     std::vector<std::string> risingKeys;
