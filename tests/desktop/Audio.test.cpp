@@ -76,10 +76,10 @@ TEST(DesktopAudio, EffectsStoppedTogetherAreStillFadingRightAfter)
     eng::AssetLibrary assets(VELTRANE_TEST_ASSETS);
     eng::SdlAudio audio(assets);
     ASSERT_TRUE(audio.isOpen()) << SDL_GetError();
-    audio.perform({.op = "effect_play", .file = "Right_object_Sound.mp3"});
-    audio.perform({.op = "effect_play", .file = "Button.mp3"});
+    audio.perform({.op = eng::AudioOp::EffectPlay, .file = "Right_object_Sound.mp3"});
+    audio.perform({.op = eng::AudioOp::EffectPlay, .file = "Button.mp3"});
     ASSERT_EQ(Mix_Playing(-1), 2);
-    audio.perform({.op = "effects_stop"});
+    audio.perform({.op = eng::AudioOp::EffectsStop});
     EXPECT_EQ(Mix_Playing(-1), 2);
     int fading = 0;
     for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel) {
