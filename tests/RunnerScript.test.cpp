@@ -178,6 +178,29 @@ TEST(RunnerScript, SecondGameOnTheSameSaveIsRefusedAndTouchesNothing)
     EXPECT_FALSE(std::filesystem::exists(stale));
 }
 
+// A save that cannot be written (its folder's place is taken by a file) is reported
+// as not saved, never as a write: "op":"write" means the file holds it.
+TEST(RunnerScript, WriteThatFailsIsReportedAsUnsaved)
+{
+    test::TempDir dir;
+    std::ofstream(dir.file("folder")) << "a file where the save's folder should be\n";
+    const std::string settings = dir.file("folder") + "/settings.txt";
+    std::ofstream(dir.file("script.txt")) << "wait 2\nbackground\nforeground\n";
+    const Outcome run = test::runHeadless(dir, dir.file("script.txt"), settings);
+    EXPECT_EQ(run.status, 0) << run.err;
+    int writes = 0, unsaved = 0, keptInMemory = 0;
+    for (const std::string& line : linesOf(run.out)) {
+        if (test::jsonField(line, "kind") == "settings") {
+            writes += test::jsonField(line, "op") == "write" || test::jsonField(line, "op") == "flush";
+            unsaved += test::jsonField(line, "op") == "unsaved";
+        }
+        keptInMemory += line.find("kept in memory only") != std::string::npos;
+    }
+    EXPECT_EQ(writes, 0) << run.out;
+    EXPECT_GT(unsaved, 2);
+    EXPECT_EQ(unsaved, keptInMemory);
+}
+
 // A screenshot that cannot be written whole (here a file size limit, as a full disk
 // does) gives one diag line, leaves no partial picture, and the run goes on.
 TEST(RunnerScript, ScreenshotThatCannotBeWrittenIsReportedAndRemoved)

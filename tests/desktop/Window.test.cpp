@@ -12,6 +12,7 @@
 
 #include "DesktopSession.hpp"
 #include "GameHarness.hpp"
+#include "engine/Log.hpp"
 #include "level/Phase.hpp"
 #include "screens/MainScreen.hpp"
 
@@ -39,6 +40,7 @@ struct WindowOptions {
     int width = 1024, height = 768;
     bool stretch = false;
     std::string scene;
+    bool unwritableSave = false; // a file where the save's folder should be
 };
 
 // A started game in a window, on the software renderer.
@@ -50,6 +52,11 @@ public:
         eng::DesktopOptions options;
         options.assetDirectory = VELTRANE_TEST_ASSETS;
         options.settingsPath = m_dir.file("settings.txt");
+        if (o.unwritableSave) {
+            std::FILE* blocker = std::fopen(m_dir.file("folder").c_str(), "w");
+            if (blocker) std::fclose(blocker);
+            options.settingsPath = m_dir.file("folder") + "/settings.txt";
+        }
         options.width = o.width;
         options.height = o.height;
         options.stretch = o.stretch;
@@ -359,6 +366,48 @@ TEST(DesktopWindow, ChangedPartsDrawWhatTheWholeFrameDraws)
         for (int x = 0; x < whole.surface->w; ++x) different += std::memcmp(partial.at(x, y), whole.at(x, y), 3) != 0;
     }
     EXPECT_EQ(different, 0);
+}
+
+// A save that cannot be written is told to the player once, in the game's words,
+// on a band drawn over the foot of the frame for a few seconds, and in the log.
+TEST(DesktopWindow, SaveThatFailsIsShownOverTheFrameOnceForAFewSeconds)
+{
+    std::vector<std::string> diags;
+    eng::setDiagSink([&diags](std::string_view line) { diags.emplace_back(line); });
+    Pixels plain, told, later;
+    {
+        Window window({});
+        ASSERT_TRUE(window.started());
+        window.session().frames(3);
+        plain = read(window);
+    }
+    diags.clear();
+    Window window({.unwritableSave = true});
+    ASSERT_TRUE(window.started());
+    window.session().frames(3);
+    told = read(window);
+    window.session().engine().settings().flush(); // another write fails: nothing more is said
+    window.session().frames(3);
+    eng::setDiagSink({});
+    int toldLines = 0;
+    for (const std::string& line : diags) toldLines += line.find("told the player: Your progress can't be saved") != std::string::npos;
+    EXPECT_EQ(toldLines, 1);
+
+    // The band's rows are darker than the same rows of the frame without it, the rest alike.
+    const auto rowLight = [](const Pixels& p, int y) {
+        long sum = 0;
+        for (int x = 0; x < p.surface->w; ++x) sum += p.at(x, y)[0] + p.at(x, y)[1] + p.at(x, y)[2];
+        return sum;
+    };
+    const int h = plain.surface->h;
+    const int bandRow = h - h * 40 / 768, topRow = h / 4; // the band below its text
+    EXPECT_LT(rowLight(told, bandRow), rowLight(plain, bandRow) * 6 / 10);
+    EXPECT_NEAR(double(rowLight(told, topRow)), double(rowLight(plain, topRow)), rowLight(plain, topRow) * 0.05 + 1000);
+
+    SDL_Delay(5200);
+    window.session().frames(2);
+    later = read(window);
+    EXPECT_GT(rowLight(later, bandRow), rowLight(plain, bandRow) * 9 / 10);
 }
 
 } // namespace

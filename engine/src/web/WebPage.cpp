@@ -120,7 +120,7 @@ void runWeb(Application& app, const WebOptions& options)
     Engine& engine = *page.engine;
     page.store.attach(engine.settings());
     engine.settings().setObserver([](std::string_view op, std::string_view key, int) {
-        if (op == "write") g_page->store.written(g_page->engine->settings(), key);
+        if (op == "write" || (op == "unsaved" && !key.empty())) g_page->store.written(g_page->engine->settings(), key);
         if (op == "flush") g_page->store.flushed(g_page->engine->settings());
     });
     // The page has no process to end: the game stops and the page says so.
