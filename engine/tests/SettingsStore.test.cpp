@@ -359,6 +359,9 @@ TEST_F(SettingsStoreTest, LeftoverTempFileIsIgnoredAndCleaned)
         // Killed mid-write: the name of earlier versions, and a dead process's own.
         writeText(m_path + ".tmp", "veltrane-settings 1\nint A 6");
         writeText(m_path + ".tmp.2147483646.0", "veltrane-settings 1\nint A 7");
+        // Named with this process's own pid: left by an earlier process of that pid,
+        // since this one has written nothing yet.
+        writeText(m_path + ".tmp." + std::to_string(::getpid()) + ".0", "veltrane-settings 1\nint A 9");
         // A live writer's temp file (our parent's pid) is not touched.
         const std::string live = m_path + ".tmp." + std::to_string(::getppid()) + ".3";
         writeText(live, "veltrane-settings 1\nint A 8");
@@ -382,8 +385,6 @@ TEST_F(SettingsStoreTest, LeftoverTempFileIsIgnoredAndCleaned)
 
 // ---- Links, FIFOs and other writers
 
-// Saving through a symbolic link writes its target, the temp file beside the target,
-// and leaves the link a link; a dangling link is a first run that creates the target.
 // A planted link to a file that is not a settings file (a copy of /etc/passwd): the
 // file is never renamed or replaced, whatever the game writes; the store lives in
 // memory and says so once.
@@ -411,6 +412,8 @@ TEST_F(SettingsStoreTest, LinkToAFileThatIsNotASettingsFileLeavesItAlone)
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 2);
 }
 
+// Saving through a symbolic link writes its target, the temp file beside the target,
+// and leaves the link a link; a dangling link is a first run that creates the target.
 TEST_F(SettingsStoreTest, SymbolicLinkIsSavedThroughToItsTarget)
 {
     struct Case {

@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -101,12 +102,27 @@ public:
         while (SDL_PollEvent(&event)) m_session->handle(event);
         return reached();
     }
-    void key(SDL_Keycode code)
+    void key(SDL_Keycode code, bool repeated = false)
     {
         SDL_Event event{};
         event.type = SDL_KEYDOWN;
         event.key.keysym.sym = code;
+        event.key.repeat = repeated ? 1 : 0;
         m_session->handle(event);
+    }
+    // A left click at a window point (in window coordinates, which are the drawable's
+    // here: no HiDPI under Xvfb).
+    void click(int x, int y)
+    {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.button.windowID = SDL_GetWindowID(m_session->window());
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = x;
+            event.button.y = y;
+            m_session->handle(event);
+        }
     }
     void tapCentreOf(const eng::Node& node)
     {
@@ -408,6 +424,47 @@ TEST(DesktopWindow, SaveThatFailsIsShownOverTheFrameOnceForAFewSeconds)
     window.session().frames(2);
     later = read(window);
     EXPECT_GT(rowLight(later, bandRow), rowLight(plain, bandRow) * 9 / 10);
+}
+
+// Escape held down repeats: only the press is the back key, so a held key does not
+// open and close the pause popup over and over.
+TEST(DesktopWindow, AutoRepeatedEscapeDoesNothing)
+{
+    Window window({.scene = "Phase_1"});
+    ASSERT_TRUE(window.started());
+    window.session().frames(3);
+    window.key(SDLK_ESCAPE, true);
+    window.session().frames(2);
+    EXPECT_FALSE(window.director().isPaused());
+    window.key(SDLK_ESCAPE);
+    window.session().frames(2);
+    EXPECT_TRUE(window.director().isPaused());
+    for (int i = 0; i < 5; ++i) window.key(SDLK_ESCAPE, true);
+    window.session().frames(2);
+    EXPECT_TRUE(window.director().isPaused());
+}
+
+// A click on a black bar beside the 4:3 frame is no touch; one on the frame is.
+TEST(DesktopWindow, ClickOnTheLetterboxBarsStartsNoTouch)
+{
+    std::vector<std::string> log;
+    eng::setLogSink([&log](std::string_view line) { log.emplace_back(line); });
+    Window window({.width = 1280, .height = 768});
+    ASSERT_TRUE(window.started());
+    window.session().frames(3);
+    const auto ends = [&log] {
+        return std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("Toched Ended", 0) == 0; });
+    };
+    ASSERT_GT(window.session().canvas().fit().left, 100.0f);
+    const auto before = ends();
+    window.click(20, 384);
+    window.click(1260, 700);
+    window.session().frames(2);
+    EXPECT_EQ(ends(), before);
+    window.click(140, 60); // the frame's top-left corner, where the title screen has no button
+    window.session().frames(2);
+    eng::setLogSink({});
+    EXPECT_EQ(ends(), before + 1);
 }
 
 } // namespace
