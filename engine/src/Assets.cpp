@@ -294,8 +294,9 @@ long firstFrameBitRate(const std::string& path)
     // Layer III, kilobits a second, by bit rate index: MPEG-1, then MPEG-2 and 2.5.
     static const int kMpeg1[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
     static const int kMpeg2[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
-    const bool mpeg1 = ((frame[1] >> 3) & 3) == 3;
-    return 1000L * (mpeg1 ? kMpeg1 : kMpeg2)[frame[2] >> 4];
+    const int* rates = ((frame[1] >> 3) & 3) == 3 ? kMpeg1 : kMpeg2;
+    const int index = frame[2] >> 4;
+    return 1000L * rates[index];
 }
 
 } // namespace
