@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "DesktopSession.hpp"
@@ -42,6 +43,7 @@ struct WindowOptions {
     bool stretch = false;
     std::string scene;
     bool unwritableSave = false; // a file where the save's folder should be
+    std::string assets = VELTRANE_TEST_ASSETS;
 };
 
 // A started game in a window, on the software renderer.
@@ -51,7 +53,7 @@ public:
     {
         resetGlobals();
         eng::DesktopOptions options;
-        options.assetDirectory = VELTRANE_TEST_ASSETS;
+        options.assetDirectory = o.assets;
         options.settingsPath = m_dir.file("settings.txt");
         if (o.unwritableSave) {
             std::FILE* blocker = std::fopen(m_dir.file("folder").c_str(), "w");
@@ -70,6 +72,7 @@ public:
     bool started() const { return m_started; }
     eng::DesktopSession& session() { return *m_session; }
     eng::Director& director() { return m_session->engine().director(); }
+    eng::Application& app() { return m_app; }
     template <class T>
     T* screen()
     {
@@ -382,6 +385,51 @@ TEST(DesktopWindow, ChangedPartsDrawWhatTheWholeFrameDraws)
         for (int x = 0; x < whole.surface->w; ++x) different += std::memcmp(partial.at(x, y), whole.at(x, y), 3) != 0;
     }
     EXPECT_EQ(different, 0);
+}
+
+// Pixels of the placeholder's magenta inside a node's box.
+long magentaIn(const Pixels& pixels, const eng::WindowFit& fit, const eng::Node& node)
+{
+    const eng::Rect box = node.worldBox();
+    const eng::Vec2 a = fit.toPixels({box.x0, box.y1}), b = fit.toPixels({box.x1, box.y0});
+    long count = 0;
+    for (int y = std::max(0, int(a.y)); y < std::min(pixels.surface->h, int(b.y)); ++y) {
+        for (int x = std::max(0, int(a.x)); x < std::min(pixels.surface->w, int(b.x)); ++x) {
+            const std::uint8_t* p = pixels.at(x, y);
+            count += p[0] > 240 && p[1] < 16 && p[2] > 240;
+        }
+    }
+    return count;
+}
+
+// The placeholder is shared by every missing picture: letting go of one scene's
+// pictures never takes it, so a missing picture still shows it when its scene is
+// built again.
+TEST(DesktopWindow, MissingPictureShowsThePlaceholderAgainWhenItsSceneIsBuiltAgain)
+{
+    test::TempDir pack;
+    for (const auto& entry : std::filesystem::directory_iterator(VELTRANE_TEST_ASSETS)) {
+        if (entry.path().filename() != "Finding_Obj_1_3.png") {
+            std::filesystem::create_symlink(entry.path(), pack.file(entry.path().filename().string()));
+        }
+    }
+    Window window({.scene = "Phase_1", .assets = pack.path()});
+    ASSERT_TRUE(window.started());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        window.session().frames(5);
+        auto* phase = window.screen<level::Phase>();
+        ASSERT_NE(phase, nullptr);
+        ASSERT_EQ(phase->Finding_Obj_sp[3]->picture(), "Finding_Obj_1_3.png");
+        EXPECT_GT(magentaIn(read(window), window.session().canvas().fit(), *phase->Finding_Obj_sp[3]), 200);
+        // Left: the level's pictures go; then the level is built again.
+        window.director().replaceScene(window.app().makeScene("MainScreen"));
+        window.director().applyPendingChange();
+        window.session().frames(3);
+        EXPECT_FALSE(window.session().canvas().holds("Finding_Obj_1_3.png"));
+        window.director().replaceScene(window.app().makeScene("Phase_1"));
+        window.director().applyPendingChange();
+    }
 }
 
 // A save that cannot be written is told to the player once, in the game's words,
