@@ -124,7 +124,7 @@ TEST_F(TimerTest, PauseSwitchFreezesTimersAndActionsEverywhere)
 // A frame longer than a repeating timer's interval owes it every run it missed: one
 // frame of 1/60 s and one of 2.5 s are five runs of a 0.5 s timer, and the 1/60 s over
 // counts towards the next.
-TEST_F(EngineTest, LongFrameOwesARepeatingTimerEveryMissedRun)
+TEST_F(TimerTest, LongFrameOwesARepeatingTimerEveryMissedRun)
 {
     eng::Layer* layer = runLayer();
     int runs = 0;
