@@ -15,6 +15,7 @@
 #include "DesktopSession.hpp"
 #include "GameHarness.hpp"
 #include "engine/Log.hpp"
+#include "engine/Sprite.hpp"
 #include "level/Phase.hpp"
 #include "screens/MainScreen.hpp"
 
@@ -385,6 +386,51 @@ TEST(DesktopWindow, ChangedPartsDrawWhatTheWholeFrameDraws)
         for (int x = 0; x < whole.surface->w; ++x) different += std::memcmp(partial.at(x, y), whole.at(x, y), 3) != 0;
     }
     EXPECT_EQ(different, 0);
+}
+
+// A picture with opaque edges that moves further than the few pixels of margin a
+// redraw keeps around each copy, in one frame: both where it was and where it is
+// are drawn again, so the window holds no pixel of the old place. Moving every
+// frame it is drawn over the backdrop; still until then, it is in the backdrop,
+// which is patched where it changed.
+TEST(DesktopWindow, MovedOpaquePictureLeavesNoStalePixelInAPartialFrame)
+{
+    struct Case {
+        const char* where;
+        bool inBackdrop;
+    };
+    for (const Case c : {Case{"over the backdrop", false}, Case{"inside the backdrop", true}}) {
+        SCOPED_TRACE(c.where);
+        Window window({.scene = "Phase_5"});
+        ASSERT_TRUE(window.started());
+        eng::SdlCanvas& canvas = window.session().canvas();
+        // An opaque picture (no alpha channel) at its own size, drawn last.
+        eng::Sprite* moved = window.director().runningScene()->addChild(
+            std::make_unique<eng::Sprite>("Jail_Bg_transparnt.png"), 1000);
+        moved->setPosition({400, 360});
+        for (const float step : {40.0f, -25.0f, 3.0f}) {
+            SCOPED_TRACE(step);
+            for (int i = 0; i < 10; ++i) {
+                if (!c.inBackdrop) moved->setPosition({moved->position().x + (i % 2 ? -step : step), moved->position().y});
+                window.session().frames(1);
+            }
+            ASSERT_GT(canvas.backdropCopies(), 0u);
+            moved->setPosition({moved->position().x + step, moved->position().y + step / 2});
+            const Pixels partial = read(window);
+            ASSERT_TRUE(partial.surface);
+            ASSERT_TRUE(canvas.lastFrameWasPartial());
+            canvas.setFit(canvas.fit()); // drawn copy by copy, without the backdrop
+            const Pixels whole = read(window);
+            ASSERT_TRUE(whole.surface);
+            ASSERT_EQ(partial.surface->w, whole.surface->w);
+            ASSERT_EQ(partial.surface->h, whole.surface->h);
+            long different = 0;
+            for (int y = 0; y < whole.surface->h; ++y) {
+                for (int x = 0; x < whole.surface->w; ++x) different += std::memcmp(partial.at(x, y), whole.at(x, y), 3) != 0;
+            }
+            EXPECT_EQ(different, 0);
+        }
+    }
 }
 
 // Pixels of the placeholder's magenta inside a node's box.
