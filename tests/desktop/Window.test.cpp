@@ -478,6 +478,52 @@ TEST(DesktopWindow, MissingPictureShowsThePlaceholderAgainWhenItsSceneIsBuiltAga
     }
 }
 
+// A dense raster is under the same header check as the first picture: one past the
+// 4096 x 4096 bound (a header of 16384 x 16384, which would take 1 GiB decoded) is
+// named once and never handed to the decoder; the first one is drawn enlarged.
+TEST(DesktopWindow, DensePicturePastTheBoundIsNamedAndNeverDecoded)
+{
+    test::TempDir pack;
+    const std::filesystem::path assets = VELTRANE_TEST_ASSETS;
+    for (const auto& entry : std::filesystem::directory_iterator(assets)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "2x") std::filesystem::create_symlink(entry.path(), pack.file(name));
+    }
+    std::filesystem::create_directory(pack.file("2x"));
+    for (const auto& entry : std::filesystem::directory_iterator(assets / "2x")) {
+        const std::string name = entry.path().filename().string();
+        if (name != "main_screen_Bg.png") std::filesystem::create_symlink(entry.path(), pack.file("2x/" + name));
+    }
+    {
+        std::string header("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x40\0\0\0\x40\0\x08\x06\0\0\0", 29);
+        std::FILE* out = std::fopen(pack.file("2x/main_screen_Bg.png").c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(header.data(), 1, header.size(), out);
+        std::fclose(out);
+    }
+    std::vector<std::string> diags;
+    eng::setDiagSink([&diags](std::string_view line) { diags.emplace_back(line); });
+    Window window({.width = 1920, .height = 1080, .assets = pack.path()});
+    ASSERT_TRUE(window.started());
+    window.session().frames(3);
+    auto* main = window.screen<screens::MainScreen>();
+    ASSERT_NE(main, nullptr);
+    const Pixels pixels = read(window);
+    eng::setDiagSink({});
+    ASSERT_TRUE(pixels.surface);
+    int named = 0, decoded = 0;
+    for (const std::string& line : diags) {
+        if (line.find("2x/main_screen_Bg.png") == std::string::npos) continue;
+        named += line.find("16384x16384") != std::string::npos;
+        decoded += line.find("decode") != std::string::npos;
+    }
+    EXPECT_EQ(named, 1);
+    EXPECT_EQ(decoded, 0);
+    EXPECT_FALSE(window.session().canvas().holdsDense(main->Bg_sp->picture()));
+    EXPECT_TRUE(window.session().canvas().holds(main->Bg_sp->picture()));
+    EXPECT_FALSE(pixels.isBlack(960, 540));
+}
+
 // A save that cannot be written is told to the player once, in the game's words,
 // on a band drawn over the foot of the frame for a few seconds, and in the log.
 TEST(DesktopWindow, SaveThatFailsIsShownOverTheFrameOnceForAFewSeconds)
