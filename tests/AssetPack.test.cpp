@@ -338,12 +338,12 @@ TEST(AssetPack, FontIsTrueTypeAndShipsWithItsLicence) {
 // sure they reject damaged files.
 TEST(AssetPack, CheckersRejectDamagedFiles) {
     std::string png = readBytes(kPack / "CloseNormal.png");
-    ASSERT_EQ(pngProblem(png, 40, 48), "");
-    EXPECT_NE(pngProblem(png, 41, 48), "");
+    ASSERT_EQ(pngProblem(png, 56, 30), "");
+    EXPECT_NE(pngProblem(png, 57, 30), "");
     std::string flipped = png;
     flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x40);
-    EXPECT_NE(pngProblem(flipped, 40, 48), "");
-    EXPECT_NE(pngProblem(png.substr(0, png.size() - 1), 40, 48), "");
+    EXPECT_NE(pngProblem(flipped, 56, 30), "");
+    EXPECT_NE(pngProblem(png.substr(0, png.size() - 1), 56, 30), "");
 
     std::string mp3 = readBytes(kPack / "Button.mp3"), problem;
     ASSERT_GT(mp3Seconds(mp3, problem), 0);

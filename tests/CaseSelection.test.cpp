@@ -89,7 +89,7 @@ TEST(CaseSelectionBuild, PlacesEveryNodeInDesignSpace)
     EXPECT_EQ(screen->children().front()->name(), "Touch_area_sp.1");
 }
 
-// Hit area 3 keeps 9 times the 40-unit picture on every screen; the others follow
+// Hit area 3 keeps 9 times the hit-area picture on every screen; the others follow
 // the factors.
 TEST(CaseSelectionBuild, HitAreaOfCaseThreeIgnoresTheScreenSize)
 {
@@ -263,13 +263,13 @@ TEST(CaseSelectionTap, WithSoundOffACaseTapStillLeadsOnWithoutTheClick)
     EXPECT_EQ(game.engine().settings().getInt("Select_Level"), 1);
 }
 
-// One touch opens at most one case: where case 1's area and case 3's wide one
-// overlap, case 1 opens and case 3 does not.
+// One touch opens at most one case: where case 4's area and case 3's wide one
+// overlap, case 4 opens and case 3 does not.
 TEST(CaseSelectionTap, OverlapOfTwoOpenCasesOpensOnlyOne)
 {
-    const Progress progress(3);
+    const Progress progress(4);
     test::Game game({.scene = "Level_Screen", .settingsPath = progress.path});
-    const eng::Rect one = game.node("Touch_area_sp.1")->worldBox();
+    const eng::Rect one = game.node("Touch_area_sp.4")->worldBox();
     const eng::Rect three = game.node("Touch_area_sp.3")->worldBox();
     const eng::Rect both{std::max(one.x0, three.x0), std::max(one.y0, three.y0), std::min(one.x1, three.x1),
                          std::min(one.y1, three.y1)};
@@ -279,10 +279,10 @@ TEST(CaseSelectionTap, OverlapOfTwoOpenCasesOpensOnlyOne)
     game.takeLines();
     game.tap(at.x, at.y);
     const Sigs logs = test::withPrefix(test::signatures(game.takeLines()), "log ");
-    const Sigs expected = {"log Select_Level :0", "log Next_btn_call....", "log Select_Level :1"};
+    const Sigs expected = {"log Select_Level :0", "log Next_btn_call....", "log Select_Level :4"};
     ASSERT_EQ(logs.size(), expected.size() + 1);
     EXPECT_EQ(Sigs(logs.begin(), logs.end() - 1), expected);
-    EXPECT_EQ(Select_Level, 1);
+    EXPECT_EQ(Select_Level, 4);
     EXPECT_EQ(game.runningClass(), "Select_File");
 }
 
