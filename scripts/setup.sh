@@ -5,7 +5,7 @@ packages=(
   build-essential g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev zlib1g-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libmpg123-dev
   xvfb xauth
   fonts-dejavu-core fonts-dejavu-extra librsvg2-bin lame
   clang libclang-rt-14-dev valgrind

@@ -296,9 +296,10 @@ TEST(AssetPack, SoundsAreMp3FramesOfAFittingLength) {
         const char* kind;
         double shortest, longest;
     };
-    // Effects are cut off by the next effect. Music is a loop of 8 to 16 s: long
-    // enough not to grate, short enough to keep the pack small.
-    for (Range range : {Range{"sound", 0.1, 3.0}, Range{"music", 8.0, 16.0}}) {
+    // Effects are cut off by the next effect. Music is a loop of 90 to 120 s: long
+    // enough not to be heard going round, short enough to keep the pack small (the
+    // seam itself is measured by music_loop_tests, on the decoded sound).
+    for (Range range : {Range{"sound", 0.1, 3.0}, Range{"music", 90.0, 120.0}}) {
         std::vector<Listed> sounds = listedOfKind(range.kind);
         ASSERT_FALSE(sounds.empty()) << range.kind;
         for (const Listed& sound : sounds) {
