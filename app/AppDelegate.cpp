@@ -9,6 +9,8 @@
 
 namespace game {
 
+eng::AppConfig AppDelegate::config() const { return {.name = "Veltrane", .shortName = "veltrane"}; }
+
 bool AppDelegate::didFinishLaunching()
 {
     eng::Engine& engine = eng::engine();

@@ -10,6 +10,7 @@
 #include "engine/Application.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Json.hpp"
+#include "engine/Lifecycle.hpp"
 #include "engine/Log.hpp"
 #include "engine/SceneDump.hpp"
 #include "engine/SaveLock.hpp"
@@ -75,14 +76,19 @@ public:
     void perform(const AudioCall& call) override
     {
         JsonWriter& json = begin("audio");
-        json.field("op", call.op);
-        if (call.op == "music_play") {
-            json.field("file", call.file).field("loop", call.loop);
-        } else if (call.op == "effect_play") {
+        json.field("op", nameOf(call.op));
+        switch (call.op) {
+        case AudioOp::MusicPlay: json.field("file", call.file).field("loop", call.loop); break;
+        case AudioOp::EffectPlay:
             json.field("file", call.file).field("loop", call.loop);
             json.field("pitch", call.pitch).field("pan", call.pan).field("gain", call.gain);
-        } else if (call.op == "music_volume" || call.op == "effects_volume") {
-            json.field("volume", call.volume);
+            break;
+        case AudioOp::MusicVolume:
+        case AudioOp::EffectsVolume: json.field("volume", call.volume); break;
+        case AudioOp::MusicStop:
+        case AudioOp::MusicPause:
+        case AudioOp::MusicResume:
+        case AudioOp::EffectsStop: break;
         }
         finish();
     }
@@ -214,14 +220,7 @@ bool HeadlessSession::start()
             m_engine->director().end();
         });
     }
-    m_app.didFinishLaunching();
-    m_engine->director().applyPendingChange();
-    if (m_options.scene.empty()) return true;
-    std::unique_ptr<Scene> scene = m_app.makeScene(m_options.scene);
-    if (!scene) return false;
-    m_engine->director().replaceScene(std::move(scene));
-    m_engine->director().applyPendingChange();
-    return true;
+    return startApplication(m_app, m_engine->director(), m_options.scene) != StartResult::NoScene;
 }
 
 void HeadlessSession::tap(Vec2 at)
@@ -248,11 +247,7 @@ void HeadlessSession::frames(long count)
 
 void HeadlessSession::background() { m_app.didEnterBackground(); }
 void HeadlessSession::foreground() { m_app.willEnterForeground(); }
-void HeadlessSession::back()
-{
-    m_app.didRequestBack();
-    m_engine->director().applyPendingChange();
-}
+void HeadlessSession::back() { requestBack(m_app, m_engine->director()); }
 void HeadlessSession::dump() { eng::dump(*m_printer, *m_engine); }
 void HeadlessSession::state() { eng::state(*m_printer, *m_engine, m_app); }
 
@@ -325,15 +320,10 @@ int runHeadless(Application& app, const RunnerOptions& options, std::ostream& ou
         return 2;
     }
     // Held until the run ends, so that no second game plays on the same save.
-    std::optional<SaveLock> lock;
-    std::string lockMessage;
-    const SaveLock::Result locked = SaveLock::acquire(options.settingsPath, lock, lockMessage);
-    if (locked == SaveLock::Result::Busy) {
-        std::cerr << "veltrane: " << lockMessage << "\n";
-        return kSaveInUseStatus;
-    }
+    SaveClaim save;
+    if (!save.take(app.config(), options.settingsPath)) return kSaveInUseStatus;
     HeadlessSession session(app, options, out);
-    if (locked == SaveLock::Result::Unavailable) diag("settings", "%s", lockMessage.c_str());
+    save.reportUnlocked();
     session.setScreenshotter(std::move(screenshotter));
     if (!options.keepProcessOnExit) {
         // The game ends the process from inside a handler: check the output first.

@@ -15,7 +15,9 @@
 #include "WebStore.hpp"
 #include "engine/Application.hpp"
 #include "engine/Engine.hpp"
+#include "engine/FramePacer.hpp"
 #include "engine/Json.hpp"
+#include "engine/Lifecycle.hpp"
 #include "engine/Log.hpp"
 #include "engine/SceneDump.hpp"
 
@@ -40,7 +42,7 @@ struct Page {
     std::unique_ptr<WebCanvas> canvas;
     std::unique_ptr<WebInput> input;
     double lastFrame = -1; // rAF time of the last frame, ms; -1: none yet
-    Ticks owed = 0;
+    FramePacer pacer;
     bool firstFrameDrawn = false;
     bool background = false;
     bool ended = false;
@@ -63,17 +65,8 @@ EM_BOOL onFrame(double now, void*)
     const double start = emscripten_get_now();
     const double elapsed = page.lastFrame < 0 ? 0 : now - page.lastFrame;
     page.lastFrame = now;
-    const Ticks interval = director.frameInterval();
-    if (director.isFrameLoopRunning() && page.firstFrameDrawn) {
-        // A long stall (a hidden tab, a slow frame) is not made up for.
-        page.owed = std::min(page.owed + static_cast<Ticks>(elapsed * kTicksPerSecond / 1000.0), interval * 4);
-        while (page.owed >= interval && !director.hasEnded()) {
-            director.stepFrame();
-            page.owed -= interval;
-        }
-    } else {
-        page.owed = 0;
-    }
+    // Nothing steps before the first frame is shown.
+    page.pacer.advance(director, static_cast<Ticks>(elapsed * kTicksPerSecond / 1000.0), page.firstFrameDrawn);
     // A picture the new scene named is still decoding: the last frame stays on the
     // canvas a frame longer rather than a frame showing without it.
     if (page.canvas->pending() == 0) {
@@ -146,8 +139,7 @@ void runWeb(Application& app, const WebOptions& options)
     page.input->attach();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
 
-    app.didFinishLaunching();
-    director.applyPendingChange();
+    startApplication(app, director);
     emscripten_request_animation_frame_loop(onFrame, nullptr);
 }
 
