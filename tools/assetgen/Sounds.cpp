@@ -55,7 +55,8 @@ Track loop(double seconds, const std::function<void(Track&, double)>& notesAt, f
     notesAt(twice, seconds);
     notesAt(twice, 2 * seconds);
     reverb(twice, room, 0.4f, wet);
-    const long frames = long(Track(seconds).frames()), offset = long(twice.frames()) - frames;
+    Track one(seconds);
+    const long frames = one.frames(), offset = long(twice.frames()) - frames;
     auto sample = [&](const std::vector<float>& side, long i) { return side[size_t(offset + (i % frames + frames) % frames)]; };
     // Sums of squares from the window before the earliest start to the end.
     const long window = long(kSeamWindow * kSampleRate), search = long(kSeamSearch * kSampleRate);
@@ -79,7 +80,6 @@ Track loop(double seconds, const std::function<void(Track&, double)>& notesAt, f
             start = at;
         }
     }
-    Track one(seconds);
     for (long i = 0; i < frames; ++i) {
         one.left[size_t(i)] = sample(twice.left, start + i);
         one.right[size_t(i)] = sample(twice.right, start + i);
