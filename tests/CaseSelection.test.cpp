@@ -1,5 +1,9 @@
 // The case selection screen: locks by the unlocked case, the hit areas, the order of a
-// case tap, the next and more-games buttons, its music and its pulse.
+// case tap (from any part of a card), the next and more-games buttons, its music and its pulse.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -304,6 +308,51 @@ TEST(CaseSelectionTap, EveryOpenCaseOpensFromItsHitAreaOnEveryScreen)
             EXPECT_EQ(test::withPrefix(trace, "scene "), Sigs{"scene fade Select_File"});
             EXPECT_EQ(test::withPrefix(trace, "settings write "), Sigs{"settings write Select_Level " + std::to_string(k)});
             EXPECT_EQ(Select_Level, k);
+        }
+    }
+}
+
+// The card a player sees is what answers: a tap on any corner of the drawn part of a
+// card's picture (its opaque pixels' bounds), or on its middle, opens that case.
+TEST(CaseSelectionTap, EveryCardOpensFromAnyPartOfItsDrawing)
+{
+    for (int k = 1; k <= 5; ++k) {
+        const std::string picture = "Case_" + std::to_string(k) + ".png";
+        SDL_Surface* raw = IMG_Load((std::string(VELTRANE_TEST_ASSETS) + "/" + picture).c_str());
+        ASSERT_NE(raw, nullptr) << IMG_GetError();
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(raw);
+        ASSERT_NE(rgba, nullptr);
+        int left = rgba->w, right = -1, top = rgba->h, bottom = -1;
+        for (int y = 0; y < rgba->h; ++y) {
+            for (int x = 0; x < rgba->w; ++x) {
+                if (static_cast<const std::uint8_t*>(rgba->pixels)[y * rgba->pitch + x * 4 + 3] == 0) continue;
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        }
+        const int width = rgba->w, height = rgba->h;
+        SDL_FreeSurface(rgba);
+        ASSERT_LE(left, right) << picture << " is empty";
+        for (const eng::Size size : {eng::Size{1024, 768}, kWide}) {
+            const Progress progress(5);
+            const eng::Rect box = test::Game({.size = size, .scene = "Level_Screen", .settingsPath = progress.path})
+                                      .node("Case_" + std::to_string(k) + "_sp")
+                                      ->worldBox();
+            const float scaleX = box.width() / float(width), scaleY = box.height() / float(height);
+            // Pixel centres of the drawn part's corners and middle, in view units, y up.
+            const float x0 = box.x0 + (float(left) + 0.5f) * scaleX, x1 = box.x0 + (float(right) + 0.5f) * scaleX;
+            const float y0 = box.y1 - (float(bottom) + 0.5f) * scaleY, y1 = box.y1 - (float(top) + 0.5f) * scaleY;
+            const eng::Vec2 points[] = {{x0, y0}, {x0, y1}, {x1, y0}, {x1, y1}, {(x0 + x1) / 2, (y0 + y1) / 2}};
+            for (const eng::Vec2 at : points) {
+                SCOPED_TRACE(picture + " at " + std::to_string(size.width) + "x" + std::to_string(size.height) + ", (" +
+                             std::to_string(at.x) + ", " + std::to_string(at.y) + ")");
+                const Progress fresh(5);
+                test::Game game({.size = size, .scene = "Level_Screen", .settingsPath = fresh.path});
+                game.takeLines();
+                game.tap(at.x, at.y);
+                EXPECT_EQ(test::withPrefix(test::signatures(game.takeLines()), "scene "), Sigs{"scene fade Select_File"});
+                EXPECT_EQ(Select_Level, k);
+            }
         }
     }
 }
