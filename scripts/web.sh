@@ -53,6 +53,10 @@ cp web/manifest.webmanifest "$site.new"/
 rsvg-convert -w 192 -h 192 packaging/icons/veltrane.svg -o "$site.new/icon-192.png"
 rsvg-convert -a -w 384 -h 384 --page-width 512 --page-height 512 --left 64 --top 64 -b '#111a28' \
   packaging/icons/veltrane.svg -o "$site.new/icon-512.png"
+# A palette of 256 colours looks the same on these flat drawings at under half the bytes.
+for size in 192 512; do
+  pngquant --force --speed 1 --output "$site.new/icon-$size.png" 256 "$site.new/icon-$size.png"
+done
 version=$(cat "$site.new"/* web/index.html web/sw.js | sha256sum | cut -c1-16)
 sed "s/@VERSION@/$version/" web/index.html >"$site.new/index.html"
 sed "s/@VERSION@/$version/" web/sw.js >"$site.new/sw.js"
