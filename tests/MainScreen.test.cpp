@@ -324,8 +324,10 @@ TEST(MainScreenButtons, OverlapOfTwoAreasRunsBothInTestOrder)
     EXPECT_EQ(game.runningClass(), "Exit_File");
 }
 
-// No double buttons: a tap anywhere on a button's picture (its corners, the middles of
-// its edges, its centre) runs that button and no other, on every screen shape.
+// No double buttons: the five hit areas hold their buttons and keep apart (a shared
+// edge would run both, as the boxes contain their edges), and a tap anywhere on a
+// button's picture (its corners, the middles of its edges, its centre) runs that
+// button and no other, on every screen shape.
 TEST(MainScreenButtons, TapAnywhereOnAButtonRunsExactlyThatButton)
 {
     struct Button {
@@ -339,6 +341,20 @@ TEST(MainScreenButtons, TapAnywhereOnAButtonRunsExactlyThatButton)
     };
     const eng::Size sizes[] = {{1024, 768}, {2048, 1536}, {1280, 720}, {800, 600}};
     for (const eng::Size size : sizes) {
+        {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+            test::Game game({.size = size});
+            std::vector<eng::Rect> areas;
+            for (int k = 1; k <= 5; ++k) areas.push_back(game.node("Touch_area_sp." + std::to_string(k))->worldBox());
+            for (size_t i = 0; i < areas.size(); ++i) {
+                for (size_t j = i + 1; j < areas.size(); ++j) {
+                    const eng::Rect& a = areas[i];
+                    const eng::Rect& b = areas[j];
+                    EXPECT_TRUE(a.x1 < b.x0 || b.x1 < a.x0 || a.y1 < b.y0 || b.y1 < a.y0)
+                        << "Touch_area_sp." << i + 1 << " meets Touch_area_sp." << j + 1;
+                }
+            }
+        }
         for (const Button& button : buttons) {
             eng::Rect box;
             {
