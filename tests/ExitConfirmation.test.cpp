@@ -39,6 +39,8 @@ Sigs openExit(test::Game& game)
 // Yes and No stand on the frame's paper: at 1024 x 768, once grown, every pixel of the
 // frame picture within 20 units of either button is opaque (the frame's wooden rim is
 // 18 wide, so a button closer to the frame's edge lies over the rim or beyond it).
+// Only at the factors of 1: the grow-in ends at the natural size while the positions
+// follow the factors, so on other views the buttons leave the frame by the rules.
 TEST(ExitConfirmation, YesAndNoStandInsideTheFrame)
 {
     test::Game game({.scene = "Exit_File"});
