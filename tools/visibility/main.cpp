@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Blocked.hpp"
 #include "Visibility.hpp"
 #include "engine/Log.hpp"
 #include "engine/Options.hpp"
@@ -27,19 +28,6 @@ constexpr double kMinTappable = 0.90;
 constexpr double kMinContrast = 1.5;
 
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
-
-// The level counts a tap on an object only strictly between these heights (design
-// units, y up), and its HUD, drawn at these points, hides what lies under its opaque
-// pixels. The more-games button pulses to 1.1, so it is taken at its largest.
-constexpr double kPlayBottom = 135, kPlayTop = 625;
-struct HudPicture {
-    const char* name;
-    double x, y, scale;
-};
-constexpr HudPicture kHud[] = {
-    {"Top_panal.png", 511, 691, 1}, {"Down_Panal.png", 512, 55, 1}, {"Hint.png", 76, 55, 1},
-    {"Pause.png", 948, 54, 1},      {"moregames.png", 950, 600, 1.1},
-};
 
 struct Options {
     std::string game, assets, out;
@@ -81,28 +69,6 @@ std::optional<visibility::Image> drawLevel(const Options& options, int number)
     std::filesystem::remove(stem + ".script");
     std::filesystem::remove(stem + ".settings");
     return visibility::loadPng(shot);
-}
-
-// Opaque where a tap on an object does not count or the HUD hides the object.
-std::optional<visibility::Image> blockedArea(const Options& options)
-{
-    visibility::Image mask{kScreenWidth, kScreenHeight, {}};
-    mask.pixels.assign(size_t(kScreenWidth) * size_t(kScreenHeight), visibility::Rgba{});
-    for (int y = 0; y < kScreenHeight; ++y) {
-        // A pixel row counts when its centre does, as the touch's position would.
-        const double designY = kScreenHeight - (y + 0.5);
-        if (designY > kPlayBottom && designY < kPlayTop) continue;
-        for (int x = 0; x < kScreenWidth; ++x) mask.at(x, y) = {0, 0, 0, 255};
-    }
-    for (const HudPicture& hud : kHud) {
-        const std::optional<visibility::Image> picture = visibility::loadPng(options.assets + "/" + hud.name);
-        if (!picture) {
-            std::fprintf(stderr, "veltrane_visibility: cannot read %s\n", hud.name);
-            return std::nullopt;
-        }
-        visibility::stamp(mask, *picture, {hud.x, kScreenHeight - hud.y, hud.scale});
-    }
-    return mask;
 }
 
 // A square of the screen around an object, twice its size, with the blocked parts
@@ -150,12 +116,12 @@ int main(int argc, char** argv)
         return 2;
     }
     std::filesystem::create_directories(options.out);
-    const std::optional<visibility::Image> blocked = blockedArea(options);
-    if (!blocked) return 2;
     std::printf("case object  on-screen uncovered tappable  object   ring  contrast\n");
     int unfair = 0;
     for (int number = 1; number <= 5; ++number) {
         const level::CaseRecord& record = level::caseRecord(number);
+        const std::optional<visibility::Image> blocked = visibility::blockedArea(options.assets, number);
+        if (!blocked) return 2;
         std::optional<visibility::Image> screen = drawLevel(options, number);
         const std::optional<visibility::Image> cover = visibility::loadPng(options.assets + "/" + record.decoration);
         if (!screen || screen->width != kScreenWidth || screen->height != kScreenHeight || !cover) {
