@@ -50,7 +50,8 @@ constexpr Keyword kKeywords[] = {
     {"move", ScriptCommand::Op::Move, 2},        {"up", ScriptCommand::Op::Up, 2},
     {"wait", ScriptCommand::Op::Wait, 1},        {"frames", ScriptCommand::Op::Frames, 1},
     {"background", ScriptCommand::Op::Background, 0}, {"foreground", ScriptCommand::Op::Foreground, 0},
-    {"dump", ScriptCommand::Op::Dump, 0},        {"state", ScriptCommand::Op::State, 0},
+    {"back", ScriptCommand::Op::Back, 0},        {"dump", ScriptCommand::Op::Dump, 0},
+    {"state", ScriptCommand::Op::State, 0},
     {"screenshot", ScriptCommand::Op::Screenshot, 1},
 };
 
