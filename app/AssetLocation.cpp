@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/SettingsStore.hpp"
+
 namespace game {
 
 namespace fs = std::filesystem;
@@ -45,5 +47,7 @@ std::string defaultAssetDirectory(const std::string& fallback)
     const std::string found = assetsBesideExecutable(runningExecutable());
     return found.empty() ? fallback : found;
 }
+
+std::string defaultSettingsPath() { return eng::SettingsStore::defaultPath("veltrane"); }
 
 } // namespace game

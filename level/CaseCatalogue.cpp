@@ -1,6 +1,8 @@
 #include "level/CaseRecord.hpp"
 
-#include <cassert>
+#include <iterator>
+
+#include "engine/Assert.hpp"
 
 namespace level {
 namespace {
@@ -65,7 +67,7 @@ const CaseRecord kCases[] = {
 
 const CaseRecord& caseRecord(int number)
 {
-    assert(number >= 1 && number <= 5);
+    ENG_ASSERT(number >= 1 && number <= static_cast<int>(std::size(kCases)), "the cases are numbered from 1");
     return kCases[number - 1];
 }
 

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include "FilePaths.hpp"
-#include "engine/SettingsStore.hpp"
 #include "engine/Log.hpp"
 
 namespace eng {
@@ -19,7 +18,11 @@ SaveLock::Result SaveLock::acquire(const std::string& settingsPath, std::optiona
 {
     lock.reset();
     message.clear();
-    const std::string path = settingsPath.empty() ? SettingsStore::defaultPath() : settingsPath;
+    if (settingsPath.empty()) {
+        lock.emplace(SaveLock({}, -1));
+        return Result::Held;
+    }
+    const std::string& path = settingsPath;
     const std::optional<std::string> file = resolveLinks(path);
     const std::string lockPath = (file ? *file : path) + ".lock";
 #ifdef __EMSCRIPTEN__

@@ -237,7 +237,7 @@ TEST_F(SettingsStoreTest, DefaultPathFollowsTheEnvironment)
     for (const Case& c : cases) {
         put("XDG_DATA_HOME", c.xdg);
         put("HOME", c.home);
-        EXPECT_EQ(SettingsStore::defaultPath(), c.expected)
+        EXPECT_EQ(SettingsStore::defaultPath("veltrane"), c.expected)
             << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)") << " HOME=" << (c.home ? c.home : "(unset)");
     }
     put("XDG_DATA_HOME", xdg ? xdg->c_str() : nullptr);

@@ -22,8 +22,8 @@ public:
     // process holds it (`message` says so, naming the lock file and, when given, the
     // product the other process is). Unavailable: this
     // file system cannot lock (or the lock file cannot be made); the game may go on
-    // unlocked, `message` says why. An empty path is the default location, as for
-    // the engine.
+    // unlocked, `message` says why. An empty path (a store in memory only) has
+    // nothing to protect: Held, with no lock file.
     static Result acquire(const std::string& settingsPath, std::optional<SaveLock>& lock, std::string& message,
                           std::string_view productName = {});
 
