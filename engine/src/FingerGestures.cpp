@@ -135,4 +135,15 @@ void FingerGestures::up(long finger, Vec2 at, double ms)
     }
 }
 
+void FingerGestures::cancel(long finger, Vec2 at, double ms)
+{
+    poll(ms);
+    Finger* f = find(finger);
+    if (f && f->role == Role::Held) {
+        m_fingers.erase(m_fingers.begin() + (f - m_fingers.data()));
+        return;
+    }
+    up(finger, at, ms);
+}
+
 } // namespace eng

@@ -88,6 +88,11 @@ TEST_F(FingerGesturesTest, AQuickTapArrivesWholeWhenItLifts)
     fingers->up(5, {100, 200}, 40);
     EXPECT_EQ(events, (std::vector<std::string>{"began 1 100,200", "ended 1 100,200"}));
     EXPECT_TRUE(zooms.empty());
+    // One the system takes away while it is held starts nothing.
+    fingers->down(6, {100, 200}, 100);
+    fingers->cancel(6, {-1, -1}, 120);
+    fingers->poll(300);
+    EXPECT_EQ(events.size(), 2u);
 }
 
 TEST_F(FingerGesturesTest, SpreadingZoomsAboutTheMiddleAndMovingTogetherPans)

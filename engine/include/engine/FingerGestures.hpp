@@ -27,6 +27,8 @@ public:
     void down(long finger, Vec2 at, double ms);
     void moved(long finger, Vec2 at, double ms);
     void up(long finger, Vec2 at, double ms);
+    // A finger the system took away: a held one starts nothing, a touch ends at `at`.
+    void cancel(long finger, Vec2 at, double ms);
     // Delivers a held finger once its window has passed; call it every turn of the loop.
     void poll(double ms);
 
