@@ -32,6 +32,7 @@ void Phase::gameover(float /*dt*/)
     platform::showAdmobInterstitial();
     eng::log("gameover....");
     eng::engine().touches().removeAllListeners();
+    resetZoom();
     game::playEffect(m_case.gameOverSound);
 
     const game::DesignSpace space{Scale_X, Scale_Y};

@@ -141,6 +141,7 @@ bool Phase::init()
 
     Moregames_sp = addSprite(*this, "moregames.png", "Moregames_sp", space.at(950, 600), 1, 0);
     startMoregamesPulse(*this);
+    startZoom();
     return true;
 }
 
@@ -156,6 +157,7 @@ void Phase::reportState(eng::JsonWriter& out) const
     for (int k = 6; k <= kObjects; ++k) out.field(std::to_string(k), Is_Obj_Open[k]);
     out.endObject();
     out.field("Time_Count", Time_Count);
+    reportZoom(out);
 }
 
 std::unique_ptr<eng::Scene> Phase::newLevelScene() const { return createLevelScene(m_case.number); }
