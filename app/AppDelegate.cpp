@@ -1,11 +1,11 @@
 #include "app/AppDelegate.hpp"
 
 #include "app/BackKey.hpp"
-#include "app/Globals.hpp"
 #include "app/Screens.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Json.hpp"
 #include "engine/Log.hpp"
+#include "game/Globals.hpp"
 
 namespace game {
 

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/AppDelegate.hpp"
 #include "engine/SettingsStore.hpp"
+#include "game/Game.hpp"
 
 namespace game {
 
@@ -11,8 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every pack has it, and the game cannot draw a label without it.
-constexpr const char* kPackMarker = "COASBL_.TTF";
+// Every pack has its font, and the game cannot draw a label without it.
+constexpr const char* kPackMarker = kFont;
 
 bool holdsPack(const fs::path& directory)
 {
@@ -48,6 +50,6 @@ std::string defaultAssetDirectory(const std::string& fallback)
     return found.empty() ? fallback : found;
 }
 
-std::string defaultSettingsPath() { return eng::SettingsStore::defaultPath("veltrane"); }
+std::string defaultSettingsPath() { return eng::SettingsStore::defaultPath(AppDelegate().config().shortName); }
 
 } // namespace game

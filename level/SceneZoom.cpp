@@ -2,7 +2,6 @@
 // kept above it, the hint's pan and the resets. Only the painted scene zooms (the
 // backdrop, its decoration, the hidden objects and the hint marks on them); the strips,
 // the buttons, the labels and the popups stay in the view's units.
-#include "app/Globals.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Json.hpp"
 #include "level/Phase.hpp"
@@ -82,7 +81,7 @@ void Phase::takeOutOfZoom(eng::Node& node)
 void Phase::markInScene(eng::Node& mark, int k)
 {
     mark.setZoom(&m_zoom);
-    const eng::Rect playArea{0, 135 * Scale_Y, 1024 * Scale_X, 625 * Scale_Y};
+    const eng::Rect playArea{0, kPlayAreaBottom * Scale_Y, 1024 * Scale_X, kPlayAreaTop * Scale_Y};
     m_zoom.glideToShow(Finding_Obj_sp[k]->boundingBox(), playArea, eng::toTicks(kHintPanSeconds));
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/AppDelegate.hpp"
-#include "app/Globals.hpp"
+#include "game/Globals.hpp"
 #include "engine/Engine.hpp"
 #include "engine/HeadlessRunner.hpp"
 

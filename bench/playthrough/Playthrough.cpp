@@ -19,8 +19,8 @@
 
 #include "DesktopSession.hpp"
 #include "app/AppDelegate.hpp"
-#include "app/Globals.hpp"
 #include "engine/Options.hpp"
+#include "game/Globals.hpp"
 #include "level/Phase.hpp"
 
 namespace {

@@ -122,11 +122,11 @@ namespace {
 constexpr std::size_t kMaxScriptSize = 64u * 1024 * 1024;
 
 // The output is what a run is for: a run whose output was lost has failed.
-int finalStatus(std::ostream& out, int status)
+int finalStatus(std::ostream& out, int status, const std::string& program)
 {
     out.flush();
     if (out) return status;
-    std::fprintf(stderr, "veltrane: the output could not be written (standard output closed or full)\n");
+    std::fprintf(stderr, "%s: the output could not be written (standard output closed or full)\n", program.c_str());
     return status == 0 ? 1 : status;
 }
 
@@ -135,26 +135,28 @@ int finalStatus(std::ostream& out, int status)
 int runHeadless(Application& app, const RunnerOptions& options, std::ostream& out,
                 std::function<bool(Engine&, const std::string&)> screenshotter)
 {
+    // Messages are signed with the program's short name, as every other line it prints.
+    const std::string program = app.config().shortName;
     if (fillClosedStandardStreams().output && &out == &std::cout) {
-        std::fprintf(stderr, "veltrane: standard output is closed: nowhere to print the run\n");
+        std::fprintf(stderr, "%s: standard output is closed: nowhere to print the run\n", program.c_str());
         return 1;
     }
     std::string text;
     int error = 0;
     const FileStatus read = readRegularFile(options.scriptPath, kMaxScriptSize, text, error);
     if (read != FileStatus::Ok) {
-        std::cerr << "veltrane: cannot read the script " << options.scriptPath << " ("
+        std::cerr << program << ": cannot read the script " << options.scriptPath << " ("
                   << describe(read, error, kMaxScriptSize) << ")\n";
         return 2;
     }
     std::string message;
     const auto script = parseScript(text, &message);
     if (!script) {
-        std::cerr << "veltrane: " << options.scriptPath << ": " << message << "\n";
+        std::cerr << program << ": " << options.scriptPath << ": " << message << "\n";
         return 2;
     }
     if (!options.scene.empty() && !app.hasScene(options.scene)) {
-        std::cerr << "veltrane: no screen class named " << options.scene << "\n";
+        std::cerr << program << ": no screen class named " << options.scene << "\n";
         return 2;
     }
     // Held until the run ends, so that no second game plays on the same save.
@@ -165,22 +167,22 @@ int runHeadless(Application& app, const RunnerOptions& options, std::ostream& ou
     session.setScreenshotter(std::move(screenshotter));
     if (!options.keepProcessOnExit) {
         // The game ends the process from inside a handler: check the output first.
-        session.engine().setExitHandler([&out](int status) {
-            const int final = finalStatus(out, status);
+        session.engine().setExitHandler([&out, program](int status) {
+            const int final = finalStatus(out, status, program);
             std::fflush(stdout);
             std::fflush(stderr);
             std::exit(final);
         });
     }
     if (!session.start()) {
-        std::cerr << "veltrane: no screen class named " << options.scene << "\n";
+        std::cerr << program << ": no screen class named " << options.scene << "\n";
         return 2;
     }
     for (const ScriptCommand& command : *script) {
         if (session.engine().director().hasEnded()) break;
         session.run(command);
     }
-    return finalStatus(out, 0);
+    return finalStatus(out, 0, program);
 }
 
 } // namespace eng
