@@ -8,7 +8,7 @@
 #include <regex>
 #include <string>
 
-#include "TextFiles.hpp"
+#include "TestFiles.hpp"
 #include "engine/Audio.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "HeadlessBinary.hpp"
-#include "TextFiles.hpp"
+#include "TestFiles.hpp"
 
 namespace {
 

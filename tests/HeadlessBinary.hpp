@@ -7,7 +7,7 @@
 #include <string>
 
 #include "GameHarness.hpp"
-#include "TextFiles.hpp"
+#include "TestFiles.hpp"
 
 namespace test {
 

@@ -14,7 +14,7 @@ namespace {
 using eng::OptionReader;
 using eng::WholeSize;
 
-TEST(Options, ReadsOnlyStrictSizes)
+TEST(OptionsTest, ReadsOnlyStrictSizes)
 {
     struct Case {
         const char* text;
@@ -54,7 +54,7 @@ TEST(Options, ReadsOnlyStrictSizes)
     }
 }
 
-TEST(Options, ReadsOnlyWholeNumbersWithinBounds)
+TEST(OptionsTest, ReadsOnlyWholeNumbersWithinBounds)
 {
     constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
     struct Case {
@@ -118,7 +118,7 @@ Parsed parse(std::vector<std::string> args)
     return p;
 }
 
-TEST(Options, TakesFlagsAndValuesInOrder)
+TEST(OptionsTest, TakesFlagsAndValuesInOrder)
 {
     const Parsed p = parse({"--name", "--flag", "--size", "20x30", "--flag", "--count", "3", "--mode", "slow"});
     EXPECT_EQ(p.error, "");
@@ -130,7 +130,7 @@ TEST(Options, TakesFlagsAndValuesInOrder)
     EXPECT_EQ(parse({}).error, "");
 }
 
-TEST(Options, RefusesOnceWithTheFirstFault)
+TEST(OptionsTest, RefusesOnceWithTheFirstFault)
 {
     struct Case {
         std::vector<std::string> args;

@@ -152,7 +152,8 @@ void shareLink(std::string_view title, std::string_view link)
 
 } // namespace eng
 
-// Test hooks for the page's own tests: {"view": [w, h], "scenes": the runner's dump},
+// Test hooks for the page's own tests: {"view": [w, h], "fading", "picturesPending",
+// "scenes": the runner's dump},
 // and the settings as the store holds them.
 extern "C" {
 
@@ -164,6 +165,10 @@ EMSCRIPTEN_KEEPALIVE const char* vt_dump()
     if (eng::g_page->engine) {
         const eng::Director& director = eng::g_page->engine->director();
         json.key("view").beginArray().value(director.visibleSize().width).value(director.visibleSize().height).endArray();
+        // What the page's tests wait for: no touch begins during a fade, and a frame is
+        // drawn only once every picture it names has decoded.
+        json.field("fading", director.isFading());
+        json.field("picturesPending", eng::g_page->canvas ? eng::g_page->canvas->pending() : 0);
         json.key("scenes");
         eng::writeSceneStack(json, director);
     }
