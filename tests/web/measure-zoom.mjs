@@ -1,7 +1,8 @@
 // Measures what the zoom costs on the page (not a test: it prints figures), on a
 // 640x360 phone held sideways (Pixel 7's density and touch): the cost of a frame
 // (stepping and drawing) in case 1 for SECONDS each at 1x, at 2.5x held still and at
-// 2.5x while two fingers pan to and fro; median, mean and 99th percentile.
+// 2.5x while two fingers pan to and fro; median, mean and 99th percentile, and the
+// time between the browser's frames.
 //   node measure-zoom.mjs [--seconds N]   (the site must be built: scripts/web.sh --build-only)
 import { chromium, devices } from '@playwright/test';
 import { createServer } from 'node:http';
@@ -41,14 +42,26 @@ const cx = r.left + r.width / 2, cy = r.top + r.height / 2;
 const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
 const pair = (spread, shift = 0) => [{ x: cx - spread / 2 + shift, y: cy, id: 1 }, { x: cx + spread / 2 + shift, y: cy, id: 2 }];
 
+// The game's own cost counts only the calls it makes: the browser rasterises the canvas
+// afterwards, away from them. The time between animation frames shows whether that
+// keeps up (a frame the browser could not make in time stretches it past 1/60 s).
+await page.evaluate(() => {
+  window.frameGaps = [];
+  let last = 0;
+  const tick = t => { if (last) window.frameGaps.push(t - last); last = t; requestAnimationFrame(tick); };
+  requestAnimationFrame(tick);
+});
+
 async function sample(name, during) {
-  await page.evaluate(() => { window.veltrane.frameCosts.length = 0; });
+  await page.evaluate(() => { window.veltrane.frameCosts.length = 0; window.frameGaps.length = 0; });
   const start = Date.now();
   while (Date.now() - start < seconds * 1000) await during(Date.now() - start);
   const costs = await page.evaluate(() => window.veltrane.frameCosts.slice());
+  const gaps = await page.evaluate(() => window.frameGaps.slice());
   // The page's clock counts in steps of 0.1 ms: the mean shows what the median rounds.
   const mean = costs.reduce((a, b) => a + b, 0) / costs.length;
-  console.log(`${name.padEnd(28)} ${String(costs.length).padStart(5)} frames, median ${median(costs).toFixed(3)} ms, mean ${mean.toFixed(3)} ms, 99th percentile ${percentile(costs, 0.99).toFixed(3)} ms`);
+  const late = gaps.filter(g => g > 1000 / 60 * 1.5).length;
+  console.log(`${name.padEnd(28)} ${String(costs.length).padStart(5)} frames, median ${median(costs).toFixed(3)} ms, mean ${mean.toFixed(3)} ms, 99th percentile ${percentile(costs, 0.99).toFixed(3)} ms; between frames median ${median(gaps).toFixed(1)} ms, 99th percentile ${percentile(gaps, 0.99).toFixed(1)} ms, ${late} late`);
   return mean;
 }
 
