@@ -33,7 +33,9 @@ bool videoReady()
 }
 
 // range(0): the zoom in hundredths; range(1): 0 as the loop draws, 1 the whole frame
-// each time, 2 the whole frame while panning.
+// each time, 2 the whole frame while panning (at 1x, where nothing pans, the backdrop
+// picture moves a pixel to and fro instead: the frame is then drawn from nothing each
+// time, as a pan draws it, with no saved backdrop to start from).
 void BM_ZoomedLevelFrame(benchmark::State& state)
 {
     if (!videoReady()) {
@@ -64,19 +66,28 @@ void BM_ZoomedLevelFrame(benchmark::State& state)
     expose.window.windowID = SDL_GetWindowID(session.window());
     session.engine().touches().zoomBy({512, 384}, zoom);
     session.frames(120); // every picture decoded and made a texture
+    eng::Scene* scene = session.engine().director().runningScene();
+    auto* level = scene ? dynamic_cast<level::Phase*>(scene->screen()) : nullptr;
+    if (!level) {
+        state.SkipWithError("no level");
+        return;
+    }
+    const eng::Vec2 backdropAt = level->Bg_sp->position();
     float step = 1;
     for (auto _ : state) {
         if (whole) session.handle(expose);
-        if (panning) {
+        if (panning && zoom > 1) {
             session.engine().touches().panBy({step, 0});
-            step = -step;
+        } else if (panning) {
+            level->Bg_sp->setPosition({backdropAt.x + (step > 0 ? 1.0f : 0.0f), backdropAt.y});
         }
+        step = -step;
         session.frames(1);
     }
 }
 BENCHMARK(BM_ZoomedLevelFrame)
     ->ArgsProduct({{100, 250}, {0, 1}})
-    ->Args({250, 2})
+    ->ArgsProduct({{100, 250}, {2}})
     ->ArgNames({"zoom", "whole"})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3);
