@@ -58,6 +58,8 @@ void AppDelegate::willEnterForeground()
 
 void AppDelegate::didRequestBack() { goBack(); }
 
+void AppDelegate::didInterruptPlay() { interruptPlay(); }
+
 std::unique_ptr<eng::Scene> AppDelegate::makeScene(std::string_view className) { return makeScreen(className); }
 
 bool AppDelegate::hasScene(std::string_view className) const

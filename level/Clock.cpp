@@ -34,6 +34,7 @@ void Phase::gameover(float /*dt*/)
     eng::log("gameover....");
     eng::engine().touches().removeAllListeners();
     resetZoom();
+    keepScreenOn(false); // play is over: the player may put the phone down
     game::playEffect(m_case.gameOverSound);
 
     const game::DesignSpace space{Scale_X, Scale_Y};

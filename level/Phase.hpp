@@ -39,8 +39,13 @@ public:
 
     // Touch handling and the evidence search.
     bool onTouchBegan(const eng::Touch& touch) override;
-    // Taps the pause button, or Resume while paused (only the pause popup pauses).
+    // Taps the button that goes back from what is shown: the pause button in play,
+    // Resume on the pause popup and on the out-of-hints popup, Home on the game-over
+    // overlay; nothing during the evidence scan.
     void onBackKey() override;
+    // Opens the pause popup, as its button does, unless it is open already or play is
+    // over (the game-over overlay, the evidence scan): the clock stops until Resume.
+    void onPlayInterrupted() override;
     void Set_All_Real_Object_Touch_Action();
     void Touch_Right_Object_Plist();
     void Show_isScore(const eng::Touch& touch);
@@ -117,6 +122,10 @@ public:
 
 private:
     void findObject(int k, const eng::Touch& touch);
+    // Whether the device's screen is kept on while this level's scene is played.
+    void keepScreenOn(bool on);
+    // The open out-of-hints popup's Resume; null when that popup is not on the screen.
+    eng::ImageButton* openOutOfHintsResume() const;
     // A new scene of this level's case.
     std::unique_ptr<eng::Scene> newLevelScene() const;
     // The out-of-hints popup and its Home button's action, which the case decides.

@@ -81,8 +81,8 @@ void HeadlessSession::frames(long count)
     for (long i = 0; i < count && !director.hasEnded(); ++i) director.stepFrame();
 }
 
-void HeadlessSession::background() { m_app.didEnterBackground(); }
-void HeadlessSession::foreground() { m_app.willEnterForeground(); }
+void HeadlessSession::background() { enterBackground(m_app, m_engine->director()); }
+void HeadlessSession::foreground() { enterForeground(m_app, m_engine->director()); }
 void HeadlessSession::back() { requestBack(m_app, m_engine->director()); }
 void HeadlessSession::dump() { m_printer->dump(*m_engine); }
 void HeadlessSession::state() { m_printer->state(*m_engine, m_app); }
@@ -110,6 +110,7 @@ void HeadlessSession::run(const ScriptCommand& command)
     case ScriptCommand::Op::Frames: frames(command.frames); break;
     case ScriptCommand::Op::Background: background(); break;
     case ScriptCommand::Op::Foreground: foreground(); break;
+    case ScriptCommand::Op::Back: back(); break;
     case ScriptCommand::Op::Dump: dump(); break;
     case ScriptCommand::Op::State: state(); break;
     case ScriptCommand::Op::Screenshot: screenshot(command.path); break;

@@ -51,7 +51,8 @@ constexpr Keyword kKeywords[] = {
     {"pinch", ScriptCommand::Op::Pinch, 3},      {"pan", ScriptCommand::Op::Pan, 2},
     {"wait", ScriptCommand::Op::Wait, 1},        {"frames", ScriptCommand::Op::Frames, 1},
     {"background", ScriptCommand::Op::Background, 0}, {"foreground", ScriptCommand::Op::Foreground, 0},
-    {"dump", ScriptCommand::Op::Dump, 0},        {"state", ScriptCommand::Op::State, 0},
+    {"back", ScriptCommand::Op::Back, 0},        {"dump", ScriptCommand::Op::Dump, 0},
+    {"state", ScriptCommand::Op::State, 0},
     {"screenshot", ScriptCommand::Op::Screenshot, 1},
 };
 

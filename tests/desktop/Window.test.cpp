@@ -1,6 +1,7 @@
 // The game in a real window (run under Xvfb, on a 1920x1080 screen): the frame keeps
 // its 4:3 shape or fills the window as asked, survives a resize and fullscreen in the
-// middle of a level without being rebuilt, and pictures go with their scenes.
+// middle of a level without being rebuilt, pictures go with their scenes, Escape goes
+// back on every screen and a lost focus pauses a level.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -99,6 +100,15 @@ public:
         SDL_Event event{};
         event.type = SDL_KEYDOWN;
         event.key.keysym.sym = code;
+        m_session->handle(event);
+    }
+    // A window event as the window manager sends it to this window.
+    void windowEvent(SDL_WindowEventID id)
+    {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = static_cast<Uint8>(id);
+        event.window.windowID = SDL_GetWindowID(m_session->window());
         m_session->handle(event);
     }
     void tapCentreOf(const eng::Node& node)
@@ -359,6 +369,66 @@ TEST(DesktopWindow, ChangedPartsDrawWhatTheWholeFrameDraws)
         for (int x = 0; x < whole.surface->w; ++x) different += std::memcmp(partial.at(x, y), whole.at(x, y), 3) != 0;
     }
     EXPECT_EQ(different, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Escape (and a phone's back button, as SDL names it) is the back key on every screen:
+// the same answers as the runner's back.
+TEST(DesktopWindow, EscapeGoesBackOnEveryScreen)
+{
+    const struct {
+        const char* scene;
+        int pressesFirst; // Escapes before the one checked (the pause popup's Resume)
+        const char* after;
+        bool paused;
+        SDL_Keycode key = SDLK_ESCAPE;
+    } rows[] = {
+        {"MainScreen", 0, "Exit_File", false},   {"Exit_File", 0, "MainScreen", false},
+        {"Level_Screen", 0, "MainScreen", false}, {"Select_File", 0, "Level_Screen", false},
+        {"Phase_1", 0, "Phase_1", true},          {"Phase_1", 1, "Phase_1", false},
+        {"Level_Complite_Screen", 0, "MainScreen", false},
+        {"MainScreen", 0, "Exit_File", false, SDLK_AC_BACK},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.scene) + " after " + std::to_string(row.pressesFirst) + " key " +
+                     std::to_string(row.key));
+        Window window({.scene = row.scene});
+        ASSERT_TRUE(window.started());
+        window.session().frames(90); // the grow-ins of the dialogs' buttons
+        for (int i = 0; i < row.pressesFirst; ++i) window.key(SDLK_ESCAPE);
+        window.key(row.key);
+        EXPECT_EQ(window.director().runningScene()->className(), row.after);
+        EXPECT_EQ(window.director().isPaused(), row.paused);
+    }
+}
+
+// A lost focus in a level opens the pause popup and stops the loop; the focus back
+// starts the loop, and the clock waits for Resume.
+TEST(DesktopWindow, LostFocusPausesALevelUntilResume)
+{
+    Window window({.scene = "Phase_2"});
+    ASSERT_TRUE(window.started());
+    window.session().frames(150);
+    auto* phase = window.screen<level::Phase>();
+    ASSERT_NE(phase, nullptr);
+    const int clock = phase->Time_Count;
+    ASSERT_LT(clock, 60);
+    window.windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_TRUE(window.director().isPaused());
+    EXPECT_FALSE(window.director().isFrameLoopRunning());
+    window.session().frames(120);
+    window.windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_TRUE(window.director().isFrameLoopRunning());
+    window.session().frames(180);
+    EXPECT_EQ(phase->Time_Count, clock);
+    ASSERT_NE(phase->Pause_Resume_item, nullptr);
+    window.tapCentreOf(*phase->Pause_Resume_item);
+    EXPECT_FALSE(window.director().isPaused());
+    window.session().frames(60);
+    EXPECT_EQ(phase->Time_Count, clock - 1);
 }
 
 } // namespace

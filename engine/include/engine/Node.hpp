@@ -166,9 +166,14 @@ public:
     const std::string& className() const { return m_className; }
     // The first Layer child: the screen that this scene shows.
     Layer* screen() const;
+    // Whether the device's screen should stay on while this scene is played (the
+    // page's wake lock): see Director::wantsScreenOn. Off by default.
+    void setKeepsScreenOn(bool on) { m_keepsScreenOn = on; }
+    bool keepsScreenOn() const { return m_keepsScreenOn; }
 
 private:
     std::string m_className;
+    bool m_keepsScreenOn = false;
 };
 
 } // namespace eng

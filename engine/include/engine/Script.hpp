@@ -4,6 +4,7 @@
 //   pinch X Y SCALE | pan DX DY              two fingers: zoom about (X, Y), move together
 //   wait SECONDS | frames N                  advance game time
 //   background | foreground                  the application leaves / returns
+//   back                                     the back key (Escape, a phone's back)
 //   dump | state                             print the scene tree / the game state
 //   screenshot FILE                          draw the current frame into a PNG file
 #include <optional>
@@ -14,7 +15,7 @@
 namespace eng {
 
 struct ScriptCommand {
-    enum class Op { Tap, Down, Move, Up, Pinch, Pan, Wait, Frames, Background, Foreground, Dump, State, Screenshot };
+    enum class Op { Tap, Down, Move, Up, Pinch, Pan, Wait, Frames, Background, Foreground, Back, Dump, State, Screenshot };
     Op op = Op::Dump;
     float x = 0;
     float y = 0;

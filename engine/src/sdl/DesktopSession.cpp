@@ -149,14 +149,14 @@ void DesktopSession::toBackground()
 {
     if (m_background) return;
     m_background = true;
-    m_app.didEnterBackground();
+    enterBackground(m_app, m_engine->director());
 }
 
 void DesktopSession::toForeground()
 {
     if (!m_background) return;
     m_background = false;
-    m_app.willEnterForeground();
+    enterForeground(m_app, m_engine->director());
 }
 
 void DesktopSession::keyDown(const SDL_KeyboardEvent& key)
@@ -170,7 +170,8 @@ void DesktopSession::keyDown(const SDL_KeyboardEvent& key)
         // Back to the size it had; without a window manager nobody else restores it.
         if (full && m_windowedWidth > 0) SDL_SetWindowSize(m_window, m_windowedWidth, m_windowedHeight);
         refit();
-    } else if (key.keysym.sym == SDLK_ESCAPE && !key.repeat) {
+    } else if ((key.keysym.sym == SDLK_ESCAPE || key.keysym.sym == SDLK_AC_BACK) && !key.repeat) {
+        // AC_BACK: SDL's name for a phone's back button.
         requestBack(m_app, m_engine->director());
     }
 }
@@ -180,6 +181,8 @@ void DesktopSession::handle(const SDL_Event& e)
     switch (e.type) {
     case SDL_QUIT: m_quit = true; break;
     case SDL_WINDOWEVENT:
+        // A window closed before this one may still have events queued: not ours.
+        if (e.window.windowID != SDL_GetWindowID(m_window)) break;
         switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
             m_minimised = true;

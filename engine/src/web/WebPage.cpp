@@ -27,6 +27,8 @@ void vt_message(const char* kind, const char* text);
 void vt_frame_cost(double milliseconds);
 void vt_ended();
 void vt_share(const char* title, const char* link);
+void vt_page_attach();
+void vt_screen_on(int on);
 }
 
 namespace eng {
@@ -46,10 +48,20 @@ struct Page {
     bool firstFrameDrawn = false;
     bool background = false;
     bool ended = false;
+    bool screenOn = false; // what the page was last told about its wake lock
     std::string hookText; // what the test hooks last returned
 };
 
 Page* g_page = nullptr;
+
+// The page holds the screen on while the game wants it and the page is shown.
+void followScreenOn(Page& page)
+{
+    const bool on = !page.background && !page.ended && page.engine->director().wantsScreenOn();
+    if (on == page.screenOn) return;
+    page.screenOn = on;
+    vt_screen_on(on ? 1 : 0);
+}
 
 EM_BOOL onFrame(double now, void*)
 {
@@ -58,6 +70,7 @@ EM_BOOL onFrame(double now, void*)
     if (director.hasEnded()) {
         if (!page.ended) vt_ended();
         page.ended = true;
+        followScreenOn(page);
         return EM_FALSE;
     }
     // The first scene's pictures are still decoding: no blank first frame.
@@ -68,6 +81,7 @@ EM_BOOL onFrame(double now, void*)
     page.input->poll();
     // Nothing steps before the first frame is shown.
     page.pacer.advance(director, static_cast<Ticks>(elapsed * kTicksPerSecond / 1000.0), page.firstFrameDrawn);
+    followScreenOn(page);
     // A picture the new scene named is still decoding: the last frame stays on the
     // canvas a frame longer rather than a frame showing without it.
     if (page.canvas->pending() == 0) {
@@ -86,15 +100,20 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*)
     const bool hidden = event->hidden != 0;
     if (hidden == page.background || page.ended) return EM_TRUE;
     page.background = hidden;
+    Director& director = page.engine->director();
     if (hidden) {
-        page.app.didEnterBackground();
+        enterBackground(page.app, director);
         page.engine->settings().flush();
     } else {
         page.lastFrame = -1;
-        page.app.willEnterForeground();
+        enterForeground(page.app, director);
     }
+    followScreenOn(page);
     return EM_TRUE;
 }
+
+// Whether the page's calls may reach the game: it has started and not ended.
+bool playing() { return g_page && g_page->engine && !g_page->ended && !g_page->engine->director().hasEnded(); }
 
 void line(const char* kind, std::string_view text)
 {
@@ -141,6 +160,9 @@ void runWeb(Application& app, const WebOptions& options)
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
 
     startApplication(app, director);
+    // Back (Escape, the history's back), the turn-your-phone prompt, fullscreen and the
+    // wake lock: the page's side, which calls vt_back and vt_interrupt.
+    vt_page_attach();
     emscripten_request_animation_frame_loop(onFrame, nullptr);
 }
 
@@ -188,6 +210,23 @@ EMSCRIPTEN_KEEPALIVE const char* vt_settings()
     }
     eng::g_page->hookText = json.str();
     return eng::g_page->hookText.c_str();
+}
+
+// The player asked to go back (Escape, the phone's back through the history). 1 when
+// the game took it; 0 once the game has ended, so that the page lets the browser go
+// back as usual.
+EMSCRIPTEN_KEEPALIVE int vt_back()
+{
+    if (!eng::playing()) return 0;
+    eng::requestBack(eng::g_page->app, eng::g_page->engine->director());
+    return 1;
+}
+
+// The page covers the game (its turn-your-phone prompt): the player cannot play.
+EMSCRIPTEN_KEEPALIVE void vt_interrupt()
+{
+    if (!eng::playing()) return;
+    eng::interruptPlay(eng::g_page->app, eng::g_page->engine->director());
 }
 
 EMSCRIPTEN_KEEPALIVE int vt_first_frame_drawn() { return eng::g_page && eng::g_page->firstFrameDrawn ? 1 : 0; }
