@@ -1,10 +1,14 @@
 // The zoom on the desktop, in a real window under Xvfb: the wheel zooms the level's
 // crime scene about the pointer, a drag with the right or middle button pans it, two
-// fingers landing together pinch, and a click is still a touch at once.
+// fingers landing together pinch, and a click is still a touch at once. The last test
+// moves the X server's own pointer (xdotool), so the events come the whole way from X.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "DesktopSession.hpp"
 #include "GameHarness.hpp"
@@ -79,6 +83,23 @@ public:
     }
 
     void step() { m_session->frames(1); }
+    // Frames run until `done`, for at most `ms` (events from the X server take a
+    // moment to arrive).
+    bool stepUntil(const std::function<bool()>& done, int ms = 2000)
+    {
+        for (int i = 0; i < ms / 10 && !done(); ++i) {
+            SDL_Delay(10);
+            step();
+        }
+        return done();
+    }
+    // Screen pixels of a window pixel: the X server's pointer moves over the screen.
+    SDL_Point onScreen(int x, int y)
+    {
+        int left = 0, top = 0;
+        SDL_GetWindowPosition(m_session->window(), &left, &top);
+        return {left + x, top + y};
+    }
     // Window pixels of a play-area point where no object, button or strip is.
     SDL_Point missPoint()
     {
@@ -179,6 +200,45 @@ TEST(DesktopZoom, TwoFingersPinchAndOneIsATouch)
     window.step();
     EXPECT_EQ(Is_Level_Score, -5);
     window.finger(SDL_FINGERUP, 3, miss.x, miss.y, SDL_GetTicks());
+}
+
+// xdotool moves and presses through the X server's test extension, as a real mouse
+// does: wheel notches (buttons 4 and 5) zoom about the pointer, a right-button drag
+// pans, and neither touches the game.
+TEST(DesktopZoom, ThePointerOfTheXServerZoomsAndPans)
+{
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+    LevelWindow window;
+    ASSERT_TRUE(window.started());
+    level::Phase* level = window.level();
+    ASSERT_NE(level, nullptr);
+    auto xdotool = [](const std::string& what) { return std::system(("xdotool " + what).c_str()) == 0; };
+    auto moveTo = [&](int x, int y) {
+        const SDL_Point p = window.onScreen(x, y);
+        return xdotool("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y));
+    };
+    ASSERT_TRUE(moveTo(300, 400));
+    window.stepUntil([] { return false; }, 200); // the pointer's move arrives, and does nothing
+    const eng::Vec2 under = level->zoom().toPart(LevelWindow::inView(300, 400));
+    ASSERT_TRUE(xdotool("click --repeat 3 --delay 30 4"));
+    EXPECT_TRUE(window.stepUntil([&] { return level->zoom().scale() > 1.5f; })) << level->zoom().scale();
+    EXPECT_NEAR(level->zoom().scale(), 1.15f * 1.15f * 1.15f, 1e-3f);
+    expectNear(level->zoom().toView(under), LevelWindow::inView(300, 400));
+
+    const eng::Vec2 before = level->zoom().offset();
+    ASSERT_TRUE(xdotool("mousedown 3"));
+    ASSERT_TRUE(moveTo(260, 400));
+    ASSERT_TRUE(moveTo(240, 380));
+    ASSERT_TRUE(xdotool("mouseup 3"));
+    // Left by 60 and up by 20 pixels: the scene follows (y is up in the view).
+    EXPECT_TRUE(window.stepUntil([&] { return level->zoom().offset().x < before.x - 59; }));
+    window.stepUntil([] { return false; }, 200);
+    expectNear(level->zoom().offset(), {before.x - 60, before.y + 20});
+
+    ASSERT_TRUE(xdotool("click --repeat 30 --delay 5 5"));
+    EXPECT_TRUE(window.stepUntil([&] { return level->zoom().isIdentity(); }));
+    EXPECT_EQ(Is_Level_Score, 0);
+    EXPECT_EQ(level->rightcount, 0);
 }
 
 } // namespace
