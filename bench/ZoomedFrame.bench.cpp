@@ -3,8 +3,8 @@
 // more-games pulse running) at 1x and at 2.5x, each as the loop draws it (only what
 // changed), with the whole frame drawn again (as after an expose), and at 2.5x while
 // panning a pixel every frame.
-// Needs a display and an optimised build (the default preset's build/):
-//   xvfb-run -a -s "-screen 0 1920x1080x24" build/veltrane_bench --benchmark_filter=Zoom
+// Needs a display:
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build-ci/veltrane_bench --benchmark_filter=Zoom
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
