@@ -66,6 +66,10 @@ void HeadlessSession::down(Vec2 at) { m_engine->touches().touchBegan(0, at); }
 void HeadlessSession::move(Vec2 at) { m_engine->touches().touchMoved(0, at); }
 void HeadlessSession::up(Vec2 at) { m_engine->touches().touchEnded(0, at); }
 
+// The runner's gestures arrive whole: no finger is held back, so taps stay instant.
+void HeadlessSession::pinch(Vec2 at, float scale) { m_engine->touches().zoomBy(at, scale); }
+void HeadlessSession::pan(Vec2 delta) { m_engine->touches().panBy(delta); }
+
 void HeadlessSession::wait(double seconds)
 {
     const Director& director = m_engine->director();
@@ -101,6 +105,8 @@ void HeadlessSession::run(const ScriptCommand& command)
     case ScriptCommand::Op::Down: down(at); break;
     case ScriptCommand::Op::Move: move(at); break;
     case ScriptCommand::Op::Up: up(at); break;
+    case ScriptCommand::Op::Pinch: pinch(at, command.scale); break;
+    case ScriptCommand::Op::Pan: pan(at); break;
     case ScriptCommand::Op::Wait: wait(command.seconds); break;
     case ScriptCommand::Op::Frames: frames(command.frames); break;
     case ScriptCommand::Op::Background: background(); break;

@@ -1,6 +1,7 @@
 #pragma once
 // The runner's script language: one command a line, '#' starts a comment.
 //   tap X Y | down X Y | move X Y | up X Y   touches at view point (X, Y), y up
+//   pinch X Y SCALE | pan DX DY              two fingers: zoom about (X, Y), move together
 //   wait SECONDS | frames N                  advance game time
 //   background | foreground                  the application leaves / returns
 //   back                                     the back key (Escape, a phone's back)
@@ -15,10 +16,11 @@
 namespace eng {
 
 struct ScriptCommand {
-    enum class Op { Tap, Down, Move, Up, Wait, Frames, Background, Foreground, Back, Dump, State, Screenshot };
+    enum class Op { Tap, Down, Move, Up, Pinch, Pan, Wait, Frames, Background, Foreground, Back, Dump, State, Screenshot };
     Op op = Op::Dump;
     float x = 0;
     float y = 0;
+    float scale = 1; // pinch
     double seconds = 0;
     long frames = 0;
     std::string path;

@@ -232,6 +232,7 @@ void DesktopSession::handle(const SDL_Event& e)
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: m_input->handle(e, {m_window, drawableSize(), m_canvas->fit()}); break;
@@ -286,6 +287,7 @@ void DesktopSession::turn()
     Director& director = m_engine->director();
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
+    m_input->poll();
     m_audio->update();
     const Uint64 now = SDL_GetPerformanceCounter();
     const Ticks elapsed = ticksBetween(m_last, now);
@@ -320,6 +322,7 @@ void DesktopSession::frames(long count)
     for (long i = 0; i < count && isRunning(); ++i) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event);
+        m_input->poll();
         m_audio->update();
         director.stepFrame();
         ++m_statistics.steps;

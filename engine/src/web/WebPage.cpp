@@ -78,6 +78,7 @@ EM_BOOL onFrame(double now, void*)
     const double start = emscripten_get_now();
     const double elapsed = page.lastFrame < 0 ? 0 : now - page.lastFrame;
     page.lastFrame = now;
+    page.input->poll();
     // Nothing steps before the first frame is shown.
     page.pacer.advance(director, static_cast<Ticks>(elapsed * kTicksPerSecond / 1000.0), page.firstFrameDrawn);
     followScreenOn(page);
