@@ -12,6 +12,7 @@
 #include "engine/SaveLock.hpp"
 #include "engine/Script.hpp"
 #include "engine/StandardStreams.hpp"
+#include "QuotedText.hpp"
 #include "RegularFile.hpp"
 
 namespace eng {
@@ -157,7 +158,7 @@ int runHeadless(Application& app, const RunnerOptions& options, std::ostream& ou
         return 2;
     }
     if (!options.scene.empty() && !app.hasScene(options.scene)) {
-        std::cerr << program << ": no screen class named " << options.scene << "\n";
+        std::cerr << program << ": no screen class named " << quotedForMessage(options.scene, 64) << "\n";
         return 2;
     }
     // Held until the run ends, so that no second game plays on the same save.
@@ -176,7 +177,7 @@ int runHeadless(Application& app, const RunnerOptions& options, std::ostream& ou
         });
     }
     if (!session.start()) {
-        std::cerr << program << ": no screen class named " << options.scene << "\n";
+        std::cerr << program << ": no screen class named " << quotedForMessage(options.scene, 64) << "\n";
         return 2;
     }
     for (const ScriptCommand& command : *script) {

@@ -67,12 +67,16 @@ std::optional<std::vector<ScriptCommand>> parseScript(std::string_view text, std
         if (error) *error = "line " + std::to_string(number) + ": " + message;
         return std::nullopt;
     };
+    // An editor's byte order mark is no part of the first command.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") begin = 3;
     while (begin <= text.size()) {
         size_t end = text.find('\n', begin);
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(begin, end - begin);
         begin = end + 1;
         ++number;
+        // Split into words, one huge line would cost many times its size.
+        if (line.size() > kMaxScriptLine) return fail("longer than " + std::to_string(kMaxScriptLine) + " bytes");
         // The C string a word becomes would end at a NUL and drop the rest unseen.
         if (line.find('\0') != std::string_view::npos) return fail("a NUL byte in the line");
         if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);

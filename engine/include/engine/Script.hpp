@@ -7,6 +7,7 @@
 //   back                                     the back key (Escape, a phone's back)
 //   dump | state                             print the scene tree / the game state
 //   screenshot FILE                          draw the current frame into a PNG file
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,8 +27,13 @@ struct ScriptCommand {
     int line = 0;
 };
 
-// Parses a whole script. On a bad line returns nullopt and sets *error to
-// "line N: ..." naming the line.
+// The longest line a script may hold: a command is a few words, a screenshot path at
+// most a file name's length.
+inline constexpr std::size_t kMaxScriptLine = 8192;
+
+// Parses a whole script (a leading UTF-8 byte order mark is skipped). On a bad line,
+// or one longer than kMaxScriptLine, returns nullopt and sets *error to "line N: ..."
+// naming the line.
 std::optional<std::vector<ScriptCommand>> parseScript(std::string_view text, std::string* error);
 
 } // namespace eng
