@@ -9,7 +9,13 @@
 
 namespace game {
 
-eng::AppConfig AppDelegate::config() const { return {.name = "Veltrane", .shortName = "veltrane"}; }
+eng::AppConfig AppDelegate::config() const
+{
+    return {.name = "Veltrane",
+            .shortName = "veltrane",
+            .unsavedNotice = "Your progress can't be saved right now. Play on: it is kept until you close the game.",
+            .noticeFont = "COASBL_.TTF"};
+}
 
 bool AppDelegate::didFinishLaunching()
 {

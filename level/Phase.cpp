@@ -134,6 +134,7 @@ bool Phase::init()
 
     Moregames_sp = addPicture("moregames.png", 950, 600, 0, "Moregames_sp");
     startMoregamesPulse(*this);
+    startZoom();
     return true;
 }
 
@@ -148,6 +149,7 @@ void Phase::reportState(eng::JsonWriter& out) const
     for (int k = 6; k <= kObjects; ++k) out.field(std::to_string(k), Is_Obj_Open[k]);
     out.endObject();
     out.field("Time_Count", Time_Count);
+    reportZoom(out);
 }
 
 std::unique_ptr<eng::Scene> Phase::newLevelScene() const { return createLevelScene(m_case.number); }

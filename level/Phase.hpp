@@ -12,6 +12,7 @@
 #include "engine/Label.hpp"
 #include "engine/ParticleSystem.hpp"
 #include "engine/Sprite.hpp"
+#include "engine/Zoom.hpp"
 #include "game/Screen.hpp"
 #include "level/CaseRecord.hpp"
 
@@ -63,6 +64,12 @@ public:
     void Show_isHint();
     void Hint_Resume_game(eng::ImageButton& sender);
     void Shop_click(eng::ImageButton& sender);
+
+    // The zoom into the scene.
+    const eng::Zoom& zoom() const { return m_zoom; }
+    // Back to 1x: leaving the level, a restart, the game over and the scan.
+    void resetZoom();
+    void advanceActions(eng::Ticks dt) override;
 
     // Pause menu and leaving the level.
     void Pause_btn_click(eng::ImageButton& sender);
@@ -125,7 +132,20 @@ private:
     void openOutOfHintsPopup();
     eng::ButtonAction outOfHintsHomeAction();
 
+    // The zoom (SceneZoom.cpp).
+    void startZoom();
+    void zoomScene(eng::Vec2 focus, float factor);
+    void panScene(eng::Vec2 delta);
+    void keepHudInFront();
+    eng::Vec2 sceneUnits(eng::Vec2 viewPoint) const;
+    eng::Vec2 drawnPosition(const eng::Node& node) const;
+    void takeOutOfZoom(eng::Node& node);
+    void markInScene(eng::Node& mark, int k);
+    void reportZoom(eng::JsonWriter& out) const;
+
     const CaseRecord& m_case;
+    eng::Zoom m_zoom;
+    bool m_hudRaised = false;
 };
 
 class Phase_1 final : public Phase {

@@ -7,12 +7,16 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "DesktopSession.hpp"
 #include "GameHarness.hpp"
+#include "engine/Log.hpp"
+#include "engine/Sprite.hpp"
 #include "level/Phase.hpp"
 #include "screens/MainScreen.hpp"
 
@@ -40,6 +44,8 @@ struct WindowOptions {
     int width = 1024, height = 768;
     bool stretch = false;
     std::string scene;
+    bool unwritableSave = false; // a file where the save's folder should be
+    std::string assets = VELTRANE_TEST_ASSETS;
 };
 
 // A started game in a window, on the software renderer.
@@ -49,8 +55,13 @@ public:
     {
         resetGlobals();
         eng::DesktopOptions options;
-        options.assetDirectory = VELTRANE_TEST_ASSETS;
+        options.assetDirectory = o.assets;
         options.settingsPath = m_dir.file("settings.txt");
+        if (o.unwritableSave) {
+            std::FILE* blocker = std::fopen(m_dir.file("folder").c_str(), "w");
+            if (blocker) std::fclose(blocker);
+            options.settingsPath = m_dir.file("folder") + "/settings.txt";
+        }
         options.width = o.width;
         options.height = o.height;
         options.stretch = o.stretch;
@@ -63,6 +74,7 @@ public:
     bool started() const { return m_started; }
     eng::DesktopSession& session() { return *m_session; }
     eng::Director& director() { return m_session->engine().director(); }
+    eng::Application& app() { return m_app; }
     template <class T>
     T* screen()
     {
@@ -95,12 +107,27 @@ public:
         while (SDL_PollEvent(&event)) m_session->handle(event);
         return reached();
     }
-    void key(SDL_Keycode code)
+    void key(SDL_Keycode code, bool repeated = false)
     {
         SDL_Event event{};
         event.type = SDL_KEYDOWN;
         event.key.keysym.sym = code;
+        event.key.repeat = repeated ? 1 : 0;
         m_session->handle(event);
+    }
+    // A left click at a window point (in window coordinates, which are the drawable's
+    // here: no HiDPI under Xvfb).
+    void click(int x, int y)
+    {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.button.windowID = SDL_GetWindowID(m_session->window());
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = x;
+            event.button.y = y;
+            m_session->handle(event);
+        }
     }
     // A window event as the window manager sends it to this window.
     void windowEvent(SDL_WindowEventID id)
@@ -369,6 +396,225 @@ TEST(DesktopWindow, ChangedPartsDrawWhatTheWholeFrameDraws)
         for (int x = 0; x < whole.surface->w; ++x) different += std::memcmp(partial.at(x, y), whole.at(x, y), 3) != 0;
     }
     EXPECT_EQ(different, 0);
+}
+
+// A picture with opaque edges that moves further than the few pixels of margin a
+// redraw keeps around each copy, in one frame: both where it was and where it is
+// are drawn again, so the window holds no pixel of the old place. Moving every
+// frame it is drawn over the backdrop; still until then, it is in the backdrop,
+// which is patched where it changed.
+TEST(DesktopWindow, MovedOpaquePictureLeavesNoStalePixelInAPartialFrame)
+{
+    struct Case {
+        const char* where;
+        bool inBackdrop;
+    };
+    for (const Case c : {Case{"over the backdrop", false}, Case{"inside the backdrop", true}}) {
+        SCOPED_TRACE(c.where);
+        Window window({.scene = "Phase_5"});
+        ASSERT_TRUE(window.started());
+        eng::SdlCanvas& canvas = window.session().canvas();
+        // An opaque picture (no alpha channel) at its own size, drawn last.
+        eng::Sprite* moved = window.director().runningScene()->addChild(
+            std::make_unique<eng::Sprite>("Jail_Bg_transparnt.png"), 1000);
+        moved->setPosition({400, 360});
+        for (const float step : {40.0f, -25.0f, 3.0f}) {
+            SCOPED_TRACE(step);
+            for (int i = 0; i < 10; ++i) {
+                if (!c.inBackdrop) moved->setPosition({moved->position().x + (i % 2 ? -step : step), moved->position().y});
+                window.session().frames(1);
+            }
+            ASSERT_GT(canvas.backdropCopies(), 0u);
+            moved->setPosition({moved->position().x + step, moved->position().y + step / 2});
+            const Pixels partial = read(window);
+            ASSERT_TRUE(partial.surface);
+            ASSERT_TRUE(canvas.lastFrameWasPartial());
+            canvas.setFit(canvas.fit()); // drawn copy by copy, without the backdrop
+            const Pixels whole = read(window);
+            ASSERT_TRUE(whole.surface);
+            ASSERT_EQ(partial.surface->w, whole.surface->w);
+            ASSERT_EQ(partial.surface->h, whole.surface->h);
+            long different = 0;
+            for (int y = 0; y < whole.surface->h; ++y) {
+                for (int x = 0; x < whole.surface->w; ++x) different += std::memcmp(partial.at(x, y), whole.at(x, y), 3) != 0;
+            }
+            EXPECT_EQ(different, 0);
+        }
+    }
+}
+
+// Pixels of the placeholder's magenta inside a node's box.
+long magentaIn(const Pixels& pixels, const eng::WindowFit& fit, const eng::Node& node)
+{
+    const eng::Rect box = node.worldBox();
+    const eng::Vec2 a = fit.toPixels({box.x0, box.y1}), b = fit.toPixels({box.x1, box.y0});
+    long count = 0;
+    for (int y = std::max(0, int(a.y)); y < std::min(pixels.surface->h, int(b.y)); ++y) {
+        for (int x = std::max(0, int(a.x)); x < std::min(pixels.surface->w, int(b.x)); ++x) {
+            const std::uint8_t* p = pixels.at(x, y);
+            count += p[0] > 240 && p[1] < 16 && p[2] > 240;
+        }
+    }
+    return count;
+}
+
+// The placeholder is shared by every missing picture: letting go of one scene's
+// pictures never takes it, so a missing picture still shows it when its scene is
+// built again.
+TEST(DesktopWindow, MissingPictureShowsThePlaceholderAgainWhenItsSceneIsBuiltAgain)
+{
+    test::TempDir pack;
+    for (const auto& entry : std::filesystem::directory_iterator(VELTRANE_TEST_ASSETS)) {
+        if (entry.path().filename() != "Finding_Obj_1_3.png") {
+            std::filesystem::create_symlink(entry.path(), pack.file(entry.path().filename().string()));
+        }
+    }
+    Window window({.scene = "Phase_1", .assets = pack.path()});
+    ASSERT_TRUE(window.started());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        window.session().frames(5);
+        auto* phase = window.screen<level::Phase>();
+        ASSERT_NE(phase, nullptr);
+        ASSERT_EQ(phase->Finding_Obj_sp[3]->picture(), "Finding_Obj_1_3.png");
+        EXPECT_GT(magentaIn(read(window), window.session().canvas().fit(), *phase->Finding_Obj_sp[3]), 200);
+        // Left: the level's pictures go; then the level is built again.
+        window.director().replaceScene(window.app().makeScene("MainScreen"));
+        window.director().applyPendingChange();
+        window.session().frames(3);
+        EXPECT_FALSE(window.session().canvas().holds("Finding_Obj_1_3.png"));
+        window.director().replaceScene(window.app().makeScene("Phase_1"));
+        window.director().applyPendingChange();
+    }
+}
+
+// A dense raster is under the same header check as the first picture: one past the
+// 4096 x 4096 bound (a header of 16384 x 16384, which would take 1 GiB decoded) is
+// named once and never handed to the decoder; the first one is drawn enlarged.
+TEST(DesktopWindow, DensePicturePastTheBoundIsNamedAndNeverDecoded)
+{
+    test::TempDir pack;
+    const std::filesystem::path assets = VELTRANE_TEST_ASSETS;
+    for (const auto& entry : std::filesystem::directory_iterator(assets)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "2x") std::filesystem::create_symlink(entry.path(), pack.file(name));
+    }
+    std::filesystem::create_directory(pack.file("2x"));
+    for (const auto& entry : std::filesystem::directory_iterator(assets / "2x")) {
+        const std::string name = entry.path().filename().string();
+        if (name != "main_screen_Bg.png") std::filesystem::create_symlink(entry.path(), pack.file("2x/" + name));
+    }
+    {
+        std::string header("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x40\0\0\0\x40\0\x08\x06\0\0\0", 29);
+        std::FILE* out = std::fopen(pack.file("2x/main_screen_Bg.png").c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(header.data(), 1, header.size(), out);
+        std::fclose(out);
+    }
+    std::vector<std::string> diags;
+    eng::setDiagSink([&diags](std::string_view line) { diags.emplace_back(line); });
+    Window window({.width = 1920, .height = 1080, .assets = pack.path()});
+    ASSERT_TRUE(window.started());
+    window.session().frames(3);
+    auto* main = window.screen<screens::MainScreen>();
+    ASSERT_NE(main, nullptr);
+    const Pixels pixels = read(window);
+    eng::setDiagSink({});
+    ASSERT_TRUE(pixels.surface);
+    int named = 0, decoded = 0;
+    for (const std::string& line : diags) {
+        if (line.find("2x/main_screen_Bg.png") == std::string::npos) continue;
+        named += line.find("16384x16384") != std::string::npos;
+        decoded += line.find("decode") != std::string::npos;
+    }
+    EXPECT_EQ(named, 1);
+    EXPECT_EQ(decoded, 0);
+    EXPECT_FALSE(window.session().canvas().holdsDense(main->Bg_sp->picture()));
+    EXPECT_TRUE(window.session().canvas().holds(main->Bg_sp->picture()));
+    EXPECT_FALSE(pixels.isBlack(960, 540));
+}
+
+// A save that cannot be written is told to the player once, in the game's words,
+// on a band drawn over the foot of the frame for a few seconds, and in the log.
+TEST(DesktopWindow, SaveThatFailsIsShownOverTheFrameOnceForAFewSeconds)
+{
+    std::vector<std::string> diags;
+    eng::setDiagSink([&diags](std::string_view line) { diags.emplace_back(line); });
+    Pixels plain, told, later;
+    {
+        Window window({});
+        ASSERT_TRUE(window.started());
+        window.session().frames(3);
+        plain = read(window);
+    }
+    diags.clear();
+    Window window({.unwritableSave = true});
+    ASSERT_TRUE(window.started());
+    window.session().frames(3);
+    told = read(window);
+    window.session().engine().settings().flush(); // another write fails: nothing more is said
+    window.session().frames(3);
+    eng::setDiagSink({});
+    int toldLines = 0;
+    for (const std::string& line : diags) toldLines += line.find("told the player: Your progress can't be saved") != std::string::npos;
+    EXPECT_EQ(toldLines, 1);
+
+    // The band's rows are darker than the same rows of the frame without it, the rest alike.
+    const auto rowLight = [](const Pixels& p, int y) {
+        long sum = 0;
+        for (int x = 0; x < p.surface->w; ++x) sum += p.at(x, y)[0] + p.at(x, y)[1] + p.at(x, y)[2];
+        return sum;
+    };
+    const int h = plain.surface->h;
+    const int bandRow = h - h * 40 / 768, topRow = h / 4; // the band below its text
+    EXPECT_LT(rowLight(told, bandRow), rowLight(plain, bandRow) * 6 / 10);
+    EXPECT_NEAR(double(rowLight(told, topRow)), double(rowLight(plain, topRow)), rowLight(plain, topRow) * 0.05 + 1000);
+
+    SDL_Delay(5200);
+    window.session().frames(2);
+    later = read(window);
+    EXPECT_GT(rowLight(later, bandRow), rowLight(plain, bandRow) * 9 / 10);
+}
+
+// Escape held down repeats: only the press is the back key, so a held key does not
+// open and close the pause popup over and over.
+TEST(DesktopWindow, AutoRepeatedEscapeDoesNothing)
+{
+    Window window({.scene = "Phase_1"});
+    ASSERT_TRUE(window.started());
+    window.session().frames(3);
+    window.key(SDLK_ESCAPE, true);
+    window.session().frames(2);
+    EXPECT_FALSE(window.director().isPaused());
+    window.key(SDLK_ESCAPE);
+    window.session().frames(2);
+    EXPECT_TRUE(window.director().isPaused());
+    for (int i = 0; i < 5; ++i) window.key(SDLK_ESCAPE, true);
+    window.session().frames(2);
+    EXPECT_TRUE(window.director().isPaused());
+}
+
+// A click on a black bar beside the 4:3 frame is no touch; one on the frame is.
+TEST(DesktopWindow, ClickOnTheLetterboxBarsStartsNoTouch)
+{
+    std::vector<std::string> log;
+    eng::setLogSink([&log](std::string_view line) { log.emplace_back(line); });
+    Window window({.width = 1280, .height = 768});
+    ASSERT_TRUE(window.started());
+    window.session().frames(3);
+    const auto ends = [&log] {
+        return std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("Toched Ended", 0) == 0; });
+    };
+    ASSERT_GT(window.session().canvas().fit().left, 100.0f);
+    const auto before = ends();
+    window.click(20, 384);
+    window.click(1260, 700);
+    window.session().frames(2);
+    EXPECT_EQ(ends(), before);
+    window.click(140, 60); // the frame's top-left corner, where the title screen has no button
+    window.session().frames(2);
+    eng::setLogSink({});
+    EXPECT_EQ(ends(), before + 1);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "WebInput.hpp"
 
 #include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Director.hpp"
 
@@ -21,6 +23,11 @@ namespace {
 
 // A cancelled touch ends outside the view, so no button under it runs its action.
 constexpr Vec2 kOutside{-100000, -100000};
+
+// A wheel's notch is about 100 CSS pixels and zooms by 1.15; a trackpad's pinch sends
+// a few pixels at a time, so the same distance zooms more.
+constexpr double kWheelPerPixel = 0.0014;
+constexpr double kPinchPerPixel = 0.01;
 
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* user)
 {
@@ -41,11 +48,24 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* user)
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* user)
 {
     auto* input = static_cast<WebInput*>(user);
-    if (type != EMSCRIPTEN_EVENT_MOUSEMOVE && event->button != 0) return EM_FALSE;
+    if (type != EMSCRIPTEN_EVENT_MOUSEMOVE && event->button > 2) return EM_FALSE;
     const WebInput::Phase phase = type == EMSCRIPTEN_EVENT_MOUSEDOWN   ? WebInput::Phase::Began
                                   : type == EMSCRIPTEN_EVENT_MOUSEMOVE ? WebInput::Phase::Moved
                                                                        : WebInput::Phase::Ended;
-    input->mouse(phase, input->toView(static_cast<double>(event->clientX), static_cast<double>(event->clientY)));
+    input->mouse(phase, event->button,
+                 input->toView(static_cast<double>(event->clientX), static_cast<double>(event->clientY)));
+    return EM_TRUE;
+}
+
+EM_BOOL onWheel(int /*type*/, const EmscriptenWheelEvent* event, void* user)
+{
+    auto* input = static_cast<WebInput*>(user);
+    // Lines and pages are rare (some mice on some systems): count them as notches.
+    const double perUnit = event->deltaMode == DOM_DELTA_PIXEL ? 1.0 : event->deltaMode == DOM_DELTA_LINE ? 33.0 : 400.0;
+    const EmscriptenMouseEvent& m = event->mouse;
+    input->wheel(event->deltaY * perUnit, m.ctrlKey != 0,
+                 input->toView(static_cast<double>(m.clientX), static_cast<double>(m.clientY)));
+    // True: the page neither scrolls nor zooms itself.
     return EM_TRUE;
 }
 
@@ -59,6 +79,7 @@ void WebInput::attach()
     emscripten_set_touchend_callback(canvas, this, EM_FALSE, onTouch);
     emscripten_set_touchcancel_callback(canvas, this, EM_FALSE, onTouch);
     emscripten_set_mousedown_callback(canvas, this, EM_FALSE, onMouse);
+    emscripten_set_wheel_callback(canvas, this, EM_FALSE, onWheel);
     // Moves and the release are watched on the whole page: a drag may leave the canvas.
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, onMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, onMouse);
@@ -74,44 +95,63 @@ Vec2 WebInput::toView(double x, double y) const
     return {static_cast<float>((x - rect[0]) * fx), static_cast<float>(view.height - (y - rect[1]) * fy)};
 }
 
+void WebInput::poll() { m_fingers.poll(emscripten_get_now()); }
+
 // While a scene change waits for its pack (between handlers, a pending change is a held
 // one) the game gets no touch: the player sees a progress bar, and a touch then is lost
-// as one on a frozen screen would be.
+// as one on a frozen screen would be (a finger already down ends outside the view).
 void WebInput::finger(Phase phase, long identifier, Vec2 at)
 {
-    const bool held = m_director.hasPendingChange();
-    if (phase == Phase::Began) {
-        if (held) return;
-        // Touch 0 is the mouse; fingers take the lowest free number from 1.
-        int id = 1;
-        while (std::any_of(m_fingers.begin(), m_fingers.end(), [id](const auto& f) { return f.second == id; })) ++id;
-        m_fingers[identifier] = id;
-        m_touches.touchBegan(id, at);
+    const double ms = emscripten_get_now();
+    if (m_director.hasPendingChange()) {
+        if (phase == Phase::Ended || phase == Phase::Cancelled) m_fingers.cancel(identifier, kOutside, ms);
         return;
     }
-    auto it = m_fingers.find(identifier);
-    if (it == m_fingers.end()) return;
-    if (phase == Phase::Moved) {
-        if (!held) m_touches.touchMoved(it->second, at);
-        return;
+    switch (phase) {
+    case Phase::Began: m_fingers.down(identifier, at, ms); break;
+    case Phase::Moved: m_fingers.moved(identifier, at, ms); break;
+    case Phase::Ended: m_fingers.up(identifier, at, ms); break;
+    case Phase::Cancelled: m_fingers.cancel(identifier, kOutside, ms); break;
     }
-    if (!held) m_touches.touchEnded(it->second, phase == Phase::Cancelled ? kOutside : at);
-    m_fingers.erase(it);
 }
 
-void WebInput::mouse(Phase phase, Vec2 at)
+void WebInput::mouse(Phase phase, int button, Vec2 at)
 {
-    const bool held = m_director.hasPendingChange();
+    if (m_director.hasPendingChange()) {
+        m_panning = false;
+        if (phase == Phase::Ended && button == 0 && m_mouseDown) {
+            m_mouseDown = false;
+            m_touches.touchEnded(0, kOutside);
+        }
+        return;
+    }
+    if (phase == Phase::Moved) {
+        if (m_panning) {
+            m_touches.panBy(at - m_panFrom);
+            m_panFrom = at;
+        }
+        if (m_mouseDown) m_touches.touchMoved(0, at);
+        return;
+    }
+    if (button != 0) {
+        m_panning = phase == Phase::Began;
+        m_panFrom = at;
+        return;
+    }
     if (phase == Phase::Began) {
-        if (held) return;
         m_mouseDown = true;
         m_touches.touchBegan(0, at);
-    } else if (phase == Phase::Moved) {
-        if (m_mouseDown && !held) m_touches.touchMoved(0, at);
     } else if (m_mouseDown) {
         m_mouseDown = false;
-        if (!held) m_touches.touchEnded(0, at);
+        m_touches.touchEnded(0, at);
     }
+}
+
+void WebInput::wheel(double deltaY, bool pinch, Vec2 at)
+{
+    if (deltaY == 0 || !std::isfinite(deltaY) || m_director.hasPendingChange()) return;
+    const double factor = std::exp(-deltaY * (pinch ? kPinchPerPixel : kWheelPerPixel));
+    m_touches.zoomBy(at, static_cast<float>(factor));
 }
 
 } // namespace eng

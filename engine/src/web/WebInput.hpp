@@ -1,10 +1,12 @@
 #pragma once
-// Touch and mouse on the page's canvas, delivered as the engine's touches: the mouse
-// is touch 0, fingers count from 1, and several fingers are several touches. Each
-// touch handler tells the browser it took the event, so no mouse event follows a
-// touch and each tap arrives once.
-#include <map>
-
+// Touch and mouse on the page's canvas, delivered as the engine's touches and
+// gestures: the left button is touch 0 and fingers count from 1; two fingers that land
+// together pinch and pan (FingerGestures holds a finger back up to 80 ms to tell); the
+// wheel (a trackpad's pinch arrives as a wheel with the control key) zooms about the
+// pointer and a drag with the right or middle button pans. Each touch handler tells
+// the browser it took the event, so no mouse event follows a touch and each tap
+// arrives once.
+#include "engine/FingerGestures.hpp"
 #include "engine/Touch.hpp"
 #include "engine/Types.hpp"
 
@@ -14,7 +16,10 @@ class Director;
 
 class WebInput {
 public:
-    WebInput(Director& director, TouchDispatcher& touches) : m_director(director), m_touches(touches) {}
+    WebInput(Director& director, TouchDispatcher& touches)
+        : m_director(director), m_touches(touches), m_fingers(touches)
+    {
+    }
     WebInput(const WebInput&) = delete;
     WebInput& operator=(const WebInput&) = delete;
 
@@ -27,13 +32,21 @@ public:
 
     enum class Phase { Began, Moved, Ended, Cancelled };
     void finger(Phase phase, long identifier, Vec2 at);
-    void mouse(Phase phase, Vec2 at);
+    // `button` as the page numbers them: 0 left, 1 middle, 2 right.
+    void mouse(Phase phase, int button, Vec2 at);
+    // A wheel turn of `deltaY` CSS pixels (down is positive) at `at`; `pinch` when the
+    // control key is down, as a trackpad's pinch arrives.
+    void wheel(double deltaY, bool pinch, Vec2 at);
+    // Delivers a finger held back for a gesture once its time is up; every frame.
+    void poll();
 
 private:
     Director& m_director;
     TouchDispatcher& m_touches;
-    std::map<long, int> m_fingers; // browser identifier -> touch id
+    FingerGestures m_fingers;
     bool m_mouseDown = false;
+    bool m_panning = false;
+    Vec2 m_panFrom;
 };
 
 } // namespace eng

@@ -41,7 +41,7 @@ struct Page {
     WebOptions options;
     AssetLibrary soundFiles{options.assetDirectory};
     WebAudio audio{soundFiles};
-    WebStore store{options.settingsPath};
+    WebStore store{options.settingsPath, options.risingKeys};
     std::unique_ptr<Engine> engine;
     std::unique_ptr<WebCanvas> canvas;
     std::unique_ptr<WebInput> input;
@@ -89,6 +89,7 @@ EM_BOOL onFrame(double now, void*)
     const double start = emscripten_get_now();
     const double elapsed = page.lastFrame < 0 ? 0 : now - page.lastFrame;
     page.lastFrame = now;
+    page.input->poll();
     // Nothing steps before the first frame is shown.
     page.pacer.advance(director, static_cast<Ticks>(elapsed * kTicksPerSecond / 1000.0), page.firstFrameDrawn);
     followScreenOn(page);
@@ -148,8 +149,10 @@ void runWeb(Application& app, const WebOptions& options)
     config.seed = options.seed;
     page.engine = std::make_unique<Engine>(config, page.audio);
     Engine& engine = *page.engine;
-    engine.settings().setObserver([](std::string_view op, std::string_view, int) {
-        if (op != "read") g_page->store.persist();
+    page.store.attach(engine.settings());
+    engine.settings().setObserver([](std::string_view op, std::string_view key, int) {
+        if (op == "write" || (op == "unsaved" && !key.empty())) g_page->store.written(g_page->engine->settings(), key);
+        if (op == "flush") g_page->store.flushed(g_page->engine->settings());
     });
     // The page has no process to end: the game stops and the page says so.
     engine.setExitHandler([](int) { g_page->engine->director().end(); });
