@@ -9,9 +9,12 @@
 #include "engine/Label.hpp"
 #include "engine/Log.hpp"
 #include "engine/ParticleSystem.hpp"
+#include "engine/ViewPlacement.hpp"
 
 namespace eng {
 namespace {
+
+bool sameColor(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 constexpr float kRadiansToDegrees = 180.0f / 3.14159265358979323846f;
 // Rendered texts kept before the least recently used are let go.
@@ -127,7 +130,7 @@ bool SdlCanvas::Command::operator==(const Command& o) const
 {
     return texture == o.texture && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w && dst.h == o.dst.h &&
            angle == o.angle && centre.x == o.centre.x && centre.y == o.centre.y && turned == o.turned &&
-           flip == o.flip && r == o.r && g == o.g && b == o.b && a == o.a && blend == o.blend;
+           flip == o.flip && r == o.r && g == o.g && b == o.b && a == o.a && blend == o.blend && wide == o.wide;
 }
 
 void SdlCanvas::destroyTexture(SDL_Texture* texture)
@@ -152,6 +155,7 @@ void SdlCanvas::setFit(const WindowFit& fit)
 {
     m_fit = fit;
     m_windowHoldsLast = false;
+    m_outputHoldsLast = false;
     forgetBackdrop();
     m_lastCommands.clear();
     applyClip();
@@ -162,6 +166,25 @@ SDL_Rect SdlCanvas::frameRect() const
     const WindowFit& fit = m_fit;
     return {static_cast<int>(fit.left), static_cast<int>(fit.top), static_cast<int>(std::lround(fit.width())),
             static_cast<int>(std::lround(fit.height()))};
+}
+
+SDL_Rect SdlCanvas::outputRect() const
+{
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    return {0, 0, w, h};
+}
+
+// The clip of one copy: the frame, or the whole output for a wide painting, within
+// the part being drawn again. False when nothing of it may be drawn there.
+bool SdlCanvas::clipFor(const Command& c)
+{
+    SDL_Rect clip = c.wide ? outputRect() : frameRect();
+    if (m_area.w > 0 && !SDL_IntersectRect(&clip, &m_area, &clip)) return false;
+    // (An empty rectangle would turn clipping off altogether.)
+    if (clip.w <= 0 || clip.h <= 0) return false;
+    SDL_RenderSetClipRect(m_renderer, &clip);
+    return true;
 }
 
 void SdlCanvas::applyClip()
@@ -218,7 +241,11 @@ void SdlCanvas::release(Picture& p)
 void SdlCanvas::retainOnly(const std::set<std::string, std::less<>>& names)
 {
     for (auto it = m_pictures.begin(); it != m_pictures.end();) {
-        if (names.count(it->first)) {
+        // A wide painting lives as long as the picture it stands for.
+        const std::string_view prefix = kWidePictureFolder;
+        const bool wide = it->first.size() > prefix.size() + 1 && it->first.compare(0, prefix.size(), prefix) == 0 &&
+                          it->first[prefix.size()] == '/';
+        if (names.count(it->first) || (wide && names.count(std::string_view(it->first).substr(prefix.size() + 1)))) {
             ++it;
             continue;
         }
@@ -309,6 +336,7 @@ void SdlCanvas::clear(Color color)
 
 void SdlCanvas::run(const Command& c)
 {
+    if (!clipFor(c)) return;
     if (!c.texture) {
         SDL_SetRenderDrawBlendMode(m_renderer, c.blend);
         SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
@@ -339,6 +367,18 @@ void SdlCanvas::finishFrame()
         m_steadyPrefix = common;
         m_steadyFrames = 1;
     }
+    // Without a surface that keeps the last frame (an accelerated renderer), a frame
+    // that changed nothing is not drawn again: the window still shows it.
+    m_skipped = false;
+    if (!m_window && m_outputHoldsLast && m_graveyard.empty() && common == m_commands.size() &&
+        common == m_lastCommands.size() && sameColor(m_clearColor, m_lastClearColor)) {
+        m_skipped = true;
+        m_partial = false;
+        m_changed.clear();
+        m_commands.clear();
+        return;
+    }
+    m_lastClearColor = m_clearColor;
     std::vector<SDL_Rect> patched;
     if (m_backdrop && common < m_backdropCopies && patchBackdrop(&patched)) {
         std::copy(m_commands.begin(), m_commands.begin() + static_cast<long>(m_backdropCopies), m_lastCommands.begin());
@@ -434,16 +474,18 @@ bool SdlCanvas::patchBackdrop(std::vector<SDL_Rect>* patched)
         changed.push_back(drawn.back());
         changed.push_back(bounds(m_lastCommands[i]));
     }
-    if (!changedArea(changed, whole, frameRect(), kMostChangedShare, patched) || patched->empty()) return false;
+    if (!changedArea(changed, whole, outputRect(), kMostChangedShare, patched) || patched->empty()) return false;
     if (SDL_SetRenderTarget(m_renderer, m_backdrop) != 0) return false;
     for (const SDL_Rect& r : *patched) {
         SDL_RenderSetClipRect(m_renderer, &r);
         SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(m_renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
         SDL_RenderFillRect(m_renderer, &r);
+        m_area = r;
         for (size_t i = 0; i < count; ++i) {
             if (SDL_HasIntersection(&drawn[i], &r)) run(m_commands[i]);
         }
+        m_area = {};
     }
     SDL_SetRenderTarget(m_renderer, nullptr);
     applyClip();
@@ -463,7 +505,7 @@ bool SdlCanvas::drawChanges(size_t first, const std::vector<SDL_Rect>& patched)
         if (now) changed.push_back(drawn.back());
         if (before) changed.push_back(bounds(m_lastCommands[i]));
     }
-    if (!changedArea(changed, whole, frameRect(), kMostChangedShare, &m_changed)) {
+    if (!changedArea(changed, whole, outputRect(), kMostChangedShare, &m_changed)) {
         m_changed.clear();
         return false;
     }
@@ -471,10 +513,12 @@ bool SdlCanvas::drawChanges(size_t first, const std::vector<SDL_Rect>& patched)
     for (const SDL_Rect& r : m_changed) {
         SDL_RenderSetClipRect(m_renderer, &r);
         SDL_RenderCopy(m_renderer, m_backdrop, &r, &r);
+        m_area = r;
         for (size_t i = first; i < m_commands.size(); ++i) {
             const SDL_Rect b = drawn[i - first];
             if (SDL_HasIntersection(&b, &r)) run(m_commands[i]);
         }
+        m_area = {};
     }
     applyClip();
     return true;
@@ -482,13 +526,19 @@ bool SdlCanvas::drawChanges(size_t first, const std::vector<SDL_Rect>& patched)
 
 void SdlCanvas::present()
 {
+    if (m_skipped) return;
     if (m_partial && m_window) {
         SDL_RenderFlush(m_renderer);
         if (m_changed.empty()) return;
-        if (SDL_UpdateWindowSurfaceRects(m_window, m_changed.data(), static_cast<int>(m_changed.size())) == 0) return;
+        if (SDL_UpdateWindowSurfaceRects(m_window, m_changed.data(), static_cast<int>(m_changed.size())) == 0) {
+            ++m_presents;
+            return;
+        }
         // The surface holds the whole frame: show it whole.
     }
     SDL_RenderPresent(m_renderer);
+    ++m_presents;
+    m_outputHoldsLast = !m_window;
 }
 
 // Splits toView into a centre, a rotation and two scales, which is what SDL draws,
@@ -516,6 +566,7 @@ void SdlCanvas::copy(SDL_Texture* texture, const SDL_Rect* /*src*/, const SDL_FR
     c.dst = dst;
     c.a = alpha;
     c.blend = opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    c.wide = m_drawingWide;
     // An unturned, unflipped copy takes SDL's plain path, which is much faster on
     // the software renderer than the turning one.
     c.turned = std::fmod(whole.angle, 360.0) != 0 || whole.flip != SDL_FLIP_NONE;
@@ -584,6 +635,30 @@ void SdlCanvas::makeSized(Picture& p, const Raster& raster, int w, int h, bool d
 }
 
 void SdlCanvas::drawPicture(std::string_view name, const Affine& toView, Size size, float opacity)
+{
+    // Beside a frame narrower than the output, a full-width picture continues in its
+    // wide painting, if the pack has one.
+    if (m_fit.left >= 1 && spansFrameWidth(toView, size, m_fit.view.width)) {
+        auto known = m_hasWide.find(name);
+        if (known == m_hasWide.end()) {
+            known = m_hasWide.emplace(std::string(name), m_assets.exists(widePictureName(name))).first;
+        }
+        if (known->second) {
+            const std::string wide = widePictureName(name);
+            const PictureInfo listed = m_assets.picture(name), painted = m_assets.picture(wide);
+            if (!listed.placeholder && !painted.placeholder && painted.size.height == listed.size.height) {
+                const WidePlacement at = placeWide(toView, size, listed.size.width, painted.size.width);
+                m_drawingWide = true;
+                drawNamed(wide, at.toView, at.size, opacity);
+                m_drawingWide = false;
+                return;
+            }
+        }
+    }
+    drawNamed(name, toView, size, opacity);
+}
+
+void SdlCanvas::drawNamed(std::string_view name, const Affine& toView, Size size, float opacity)
 {
     Placement placement;
     if (!place(toView, size, &placement)) return;
@@ -739,8 +814,11 @@ void SdlCanvas::drawParticles(const ParticleSystem& system, const Affine& parent
 void SdlCanvas::fillView(Color color)
 {
     if (color.a == 0) return;
+    // The fade darkens what is drawn beside the frame too.
     Command c;
-    c.dst = {m_fit.left, m_fit.top, m_fit.width(), m_fit.height()};
+    const SDL_Rect out = outputRect();
+    c.dst = {0, 0, float(out.w), float(out.h)};
+    c.wide = true;
     c.r = color.r;
     c.g = color.g;
     c.b = color.b;

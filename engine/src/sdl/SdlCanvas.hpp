@@ -14,7 +14,13 @@
 // and later frames start from that backdrop instead of drawing them again. Drawing
 // into a window's own surface, such a frame draws and presents again only the parts
 // where its other copies changed, and a few of its first copies that changed (the
-// clock) are drawn again into the backdrop where they changed.
+// clock) are drawn again into the backdrop where they changed. On an accelerated
+// renderer, a frame whose copies are all those of the frame it follows is neither
+// drawn nor presented: the window still shows it.
+//
+// Copies are clipped to the frame, except the wide paintings of full-width pictures,
+// drawn in their place where they span the frame's width, and the fade over them:
+// those reach into the rest of the output too.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -69,12 +75,20 @@ public:
     // a frame over an unchanged backdrop is drawn and presented only where it changed.
     void presentChangesTo(SDL_Window* window);
     // The next frame is drawn and presented whole (the window lost its pixels).
-    void redrawAll() { m_windowHoldsLast = false; }
+    void redrawAll()
+    {
+        m_windowHoldsLast = false;
+        m_outputHoldsLast = false;
+    }
     // Shows what finishFrame() drew.
     void present();
     // The rectangles the last frame drew again; none when it was drawn whole. Tests.
     const std::vector<SDL_Rect>& changedRectangles() const { return m_changed; }
     bool lastFrameWasPartial() const { return m_partial; }
+    // Whether the last frame changed nothing and so was neither drawn nor presented.
+    bool lastFrameWasSkipped() const { return m_skipped; }
+    // Presents so far (a frame presented in part counts); tests and measurements.
+    long presents() const { return m_presents; }
 
     void clear(Color color) override;
     void drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity) override;
@@ -123,6 +137,7 @@ private:
         SDL_RendererFlip flip = SDL_FLIP_NONE;
         Uint8 r = 255, g = 255, b = 255, a = 255;
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        bool wide = false; // may reach beside the frame
         bool operator==(const Command& o) const;
     };
     struct Placement {
@@ -142,6 +157,9 @@ private:
     void copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, const Placement& whole, Uint8 alpha,
               bool opaque);
     void drawRaster(const Raster& raster, const Placement& placement, Uint8 alpha);
+    void drawNamed(std::string_view name, const Affine& toView, Size size, float opacity);
+    bool clipFor(const Command& command);
+    SDL_Rect outputRect() const;
     void run(const Command& command);
     void destroyTexture(SDL_Texture* texture);
     void forgetBackdrop();
@@ -158,6 +176,9 @@ private:
     bool m_smooth = false;
     PictureDecoder* m_decoder = nullptr;
     std::map<std::string, Picture, std::less<>> m_pictures;
+    std::map<std::string, bool, std::less<>> m_hasWide; // picture: whether the pack paints it wide
+    bool m_drawingWide = false; // the copies being made are of a wide painting
+    SDL_Rect m_area{};          // the part of the output being drawn again; empty: all of it
     std::map<std::pair<std::string, int>, TTF_Font*> m_fonts;
     std::map<std::tuple<std::string, int, std::string, std::uint32_t>, Text> m_texts;
     std::uint64_t m_useCounter = 0;
@@ -167,6 +188,7 @@ private:
     // The frame being collected, the one before it, and the backdrop.
     bool m_collecting = false;
     Color m_clearColor = Color::black();
+    Color m_lastClearColor = Color::black();
     std::vector<Command> m_commands;
     std::vector<Command> m_lastCommands;
     std::vector<SDL_Texture*> m_graveyard; // destroyed once the frame is drawn
@@ -182,6 +204,11 @@ private:
     bool m_lastOverBackdrop = false;
     bool m_partial = false;
     std::vector<SDL_Rect> m_changed;
+
+    // Presenting only on change, without a surface that keeps the last frame.
+    bool m_outputHoldsLast = false; // what is shown is the last frame, whole
+    bool m_skipped = false;
+    long m_presents = 0;
 };
 
 } // namespace eng
