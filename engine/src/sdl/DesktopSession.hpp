@@ -13,7 +13,7 @@
 
 #include "SdlAudio.hpp"
 #include "SdlCanvas.hpp"
-#include "WindowFit.hpp"
+#include "engine/WindowFit.hpp"
 #include "engine/Engine.hpp"
 #include "engine/sdl/Desktop.hpp"
 

@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "PictureDecoder.hpp"
-#include "WindowFit.hpp"
+#include "engine/WindowFit.hpp"
 #include "engine/Assets.hpp"
 #include "engine/Canvas.hpp"
 

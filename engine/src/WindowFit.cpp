@@ -1,4 +1,4 @@
-#include "WindowFit.hpp"
+#include "engine/WindowFit.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,7 @@
 #pragma once
-// Where the game's frame lands in the window. The frame is the view of kFrameUnits
-// (engine/ViewPlacement.hpp) on every window; the window's drawable only changes how
+// Where the game's frame lands on a device (a window's drawable, a page's canvas), in
+// pixels. The frame is the view of kFrameUnits
+// (engine/ViewPlacement.hpp) on every device; the device's size only changes how
 // it is fitted: uniformly, centred, with room beside it for the wide paintings, or
 // (when the player asked to fill the window) per axis.
 #include "engine/Types.hpp"

@@ -3,7 +3,7 @@
 // there.
 #include <gtest/gtest.h>
 
-#include "WindowFit.hpp"
+#include "engine/WindowFit.hpp"
 #include "engine/ViewPlacement.hpp"
 
 namespace {
