@@ -13,7 +13,7 @@ packages=(
   libmaven-jar-plugin-java libsurefire-java junit4
   dpkg-dev file lintian appstream desktop-file-utils xdotool
   emscripten chromium python3 python3-fonttools
-  pngquant
+  pngquant webp
 )
 missing=()
 for p in "${packages[@]}"; do

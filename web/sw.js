@@ -6,6 +6,8 @@ const VERSION = '@VERSION@';
 const CACHE = 'veltrane-' + VERSION;
 const FILES = ['./', 'index.html', 'veltrane.js', 'veltrane.wasm', 'veltrane.data',
                'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+// Fetched only by dense screens, and kept once they have been.
+const DENSE = ['veltrane-dense.js', 'veltrane-dense.data'];
 
 self.addEventListener('install', event => {
   event.waitUntil((async () => {
@@ -31,6 +33,10 @@ self.addEventListener('fetch', event => {
   event.respondWith((async () => {
     const cache = await caches.open(CACHE);
     const hit = await cache.match(request, { ignoreSearch: true });
-    return hit || fetch(request);
+    if (hit) return hit;
+    const response = await fetch(request);
+    const file = new URL(request.url).pathname.split('/').pop();
+    if (response.ok && DENSE.includes(file)) await cache.put(request, response.clone());
+    return response;
   })());
 });

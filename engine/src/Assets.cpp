@@ -99,12 +99,13 @@ void AssetLibrary::loadManifest()
     std::string text;
     int error = 0;
     if (readRegularFile(pathOf(kManifestName), kMaxManifestSize, text, error) != FileStatus::Ok) return;
-    // "picture<TAB>name<TAB>width<TAB>height"; every other line is someone else's.
+    // "picture<TAB>name<TAB>width<TAB>height" (and "wide" for the wide paintings); every
+    // other line is someone else's.
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
         std::istringstream fields(line);
         std::string kind, name, width, height;
-        if (!std::getline(fields, kind, '\t') || kind != "picture") continue;
+        if (!std::getline(fields, kind, '\t') || (kind != "picture" && kind != "wide")) continue;
         if (!std::getline(fields, name, '\t') || !std::getline(fields, width, '\t') || !std::getline(fields, height, '\t')) {
             continue;
         }
@@ -115,6 +116,14 @@ void AssetLibrary::loadManifest()
         if (*end != '\0' || w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide) continue;
         m_listedSizes[name] = Size{static_cast<float>(w), static_cast<float>(h)};
     }
+}
+
+std::optional<Size> AssetLibrary::listedSize(std::string_view name)
+{
+    if (!m_manifestLoaded) loadManifest();
+    const auto listed = m_listedSizes.find(name);
+    if (listed == m_listedSizes.end()) return std::nullopt;
+    return listed->second;
 }
 
 PictureInfo AssetLibrary::picture(std::string_view name)

@@ -5,15 +5,18 @@
 
 #include <algorithm>
 
-#include "engine/Director.hpp"
 
-// The canvas's rectangle on the page, in CSS pixels: left, top, width, height.
+// The canvas's rectangle on the page, in CSS pixels: left, top, width, height; then
+// its backing store's width and height in device pixels.
 EM_JS(void, vt_canvas_rect, (double* out), {
-    const r = document.getElementById('game').getBoundingClientRect();
+    const canvas = document.getElementById('game');
+    const r = canvas.getBoundingClientRect();
     HEAPF64[out >> 3] = r.left;
     HEAPF64[(out >> 3) + 1] = r.top;
     HEAPF64[(out >> 3) + 2] = r.width;
     HEAPF64[(out >> 3) + 3] = r.height;
+    HEAPF64[(out >> 3) + 4] = canvas.width;
+    HEAPF64[(out >> 3) + 5] = canvas.height;
 });
 
 namespace eng {
@@ -32,7 +35,9 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* user)
     for (int i = 0; i < event->numTouches; ++i) {
         const EmscriptenTouchPoint& t = event->touches[i];
         if (!t.isChanged) continue;
-        input->finger(phase, t.identifier, input->toView(static_cast<double>(t.clientX), static_cast<double>(t.clientY)));
+        bool inFrame = false;
+        const Vec2 at = input->toView(static_cast<double>(t.clientX), static_cast<double>(t.clientY), &inFrame);
+        input->finger(phase, t.identifier, at, inFrame);
     }
     // True: the browser sends no mouse events for this touch, and does not scroll.
     return EM_TRUE;
@@ -45,7 +50,9 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* user)
     const WebInput::Phase phase = type == EMSCRIPTEN_EVENT_MOUSEDOWN   ? WebInput::Phase::Began
                                   : type == EMSCRIPTEN_EVENT_MOUSEMOVE ? WebInput::Phase::Moved
                                                                        : WebInput::Phase::Ended;
-    input->mouse(phase, input->toView(static_cast<double>(event->clientX), static_cast<double>(event->clientY)));
+    bool inFrame = false;
+    const Vec2 at = input->toView(static_cast<double>(event->clientX), static_cast<double>(event->clientY), &inFrame);
+    input->mouse(phase, at, inFrame);
     return EM_TRUE;
 }
 
@@ -64,19 +71,21 @@ void WebInput::attach()
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, onMouse);
 }
 
-Vec2 WebInput::toView(double x, double y) const
+Vec2 WebInput::toView(double x, double y, bool* inFrame) const
 {
-    double rect[4] = {0, 0, 1, 1};
+    double rect[6] = {0, 0, 1, 1, 1, 1};
     vt_canvas_rect(rect);
-    const Size view = m_director.visibleSize();
-    const double fx = view.width / std::max(1.0, rect[2]);
-    const double fy = view.height / std::max(1.0, rect[3]);
-    return {static_cast<float>((x - rect[0]) * fx), static_cast<float>(view.height - (y - rect[1]) * fy)};
+    // CSS pixels to the canvas's backing pixels, then through the frame's fit.
+    const Vec2 pixel{static_cast<float>((x - rect[0]) * rect[4] / std::max(1.0, rect[2])),
+                     static_cast<float>((y - rect[1]) * rect[5] / std::max(1.0, rect[3]))};
+    if (inFrame) *inFrame = m_fit.containsPixel(pixel);
+    return m_fit.toView(pixel);
 }
 
-void WebInput::finger(Phase phase, long identifier, Vec2 at)
+void WebInput::finger(Phase phase, long identifier, Vec2 at, bool inFrame)
 {
     if (phase == Phase::Began) {
+        if (!inFrame) return;
         // Touch 0 is the mouse; fingers take the lowest free number from 1.
         int id = 1;
         while (std::any_of(m_fingers.begin(), m_fingers.end(), [id](const auto& f) { return f.second == id; })) ++id;
@@ -94,9 +103,10 @@ void WebInput::finger(Phase phase, long identifier, Vec2 at)
     m_fingers.erase(it);
 }
 
-void WebInput::mouse(Phase phase, Vec2 at)
+void WebInput::mouse(Phase phase, Vec2 at, bool inFrame)
 {
     if (phase == Phase::Began) {
+        if (!inFrame) return;
         m_mouseDown = true;
         m_touches.touchBegan(0, at);
     } else if (phase == Phase::Moved) {
