@@ -75,6 +75,31 @@ async function blackShares(page) {
   }, [frame[0], frame[2]]);
 }
 
+// How much larger each shown picture is drawn than the raster it is drawn from (the
+// dense one on a dense screen): on every screen at most 1.5 times.
+async function checkRasters(page, viewport, screen) {
+  const d = await dump(page);
+  const unit = d.frame[2] / 1024;
+  const density = unit > 1.25 ? 2 : 1;
+  let worst = { ratio: 0, name: '' };
+  // A picture's own pixels are its units: drawn at its scales (its parents' included)
+  // times the unit's pixels, from a raster of `density` pixels a unit.
+  const visit = (node, shown, scale) => {
+    shown = shown && node.visible && node.opacity > 0;
+    scale *= Math.max(Math.abs(node.sx), Math.abs(node.sy));
+    // The menus' hit areas are scaled copies of one picture behind the opaque backdrop.
+    if (shown && node.picture && node.picture !== 'CloseNormal.png') {
+      const ratio = scale * unit / density;
+      if (ratio > worst.ratio) worst = { ratio, name: `${node.name} (${node.picture})` };
+    }
+    for (const child of node.children) visit(child, shown, scale);
+  };
+  visit(d.scenes[0].tree, true, 1);
+  rasters.push(`${viewport.name} ${screen}: drawn at most ${worst.ratio.toFixed(2)}x its raster (${worst.name})`);
+  expect(worst.ratio, `${viewport.name} ${screen}: ${worst.name}`).toBeLessThanOrEqual(1.5);
+}
+
+const rasters = [];
 const layouts = {};   // viewport name -> { screen -> placed nodes }
 const blacks = [];
 
@@ -82,6 +107,7 @@ const blacks = [];
 // black), which stays black beside the frame as in it.
 async function shot(page, viewport, screen, dark = false) {
   await page.screenshot({ path: test.info().outputPath(`${viewport.name}-${screen}.png`) });
+  await checkRasters(page, viewport, screen);
   const shares = await blackShares(page);
   blacks.push(`${viewport.name} ${screen}: ${(shares.all * 100).toFixed(2)}% black, ${(shares.side * 100).toFixed(2)}% ` +
               `beside the frame, ${(shares.frame * 100).toFixed(2)}% in it`);
@@ -201,6 +227,7 @@ for (const viewport of kViewports) {
 test('each popup, the stamp and the clock sit where they do at 1024x768, within a device pixel', async ({}, info) => {
   test.skip(info.project.name !== 'desktop', 'compares the viewports above');
   console.log(blacks.join('\n'));
+  console.log(rasters.join('\n'));
   const reference = layouts['1024x768@1'];
   expect(reference).toBeTruthy();
   for (const viewport of kViewports.filter(v => !v.reference)) {
