@@ -1,13 +1,15 @@
 #include "app/AppDelegate.hpp"
 
 #include "app/BackKey.hpp"
-#include "app/Globals.hpp"
 #include "app/Screens.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Json.hpp"
 #include "engine/Log.hpp"
+#include "game/Globals.hpp"
 
 namespace game {
+
+eng::AppConfig AppDelegate::config() const { return {.name = "Veltrane", .shortName = "veltrane"}; }
 
 bool AppDelegate::didFinishLaunching()
 {

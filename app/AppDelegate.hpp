@@ -6,6 +6,7 @@ namespace game {
 
 class AppDelegate : public eng::Application {
 public:
+    eng::AppConfig config() const override;
     bool didFinishLaunching() override;
     void didEnterBackground() override;
     void willEnterForeground() override;

@@ -3,14 +3,18 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/AppDelegate.hpp"
+#include "engine/SettingsStore.hpp"
+#include "game/Game.hpp"
+
 namespace game {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Every pack has it, and the game cannot draw a label without it.
-constexpr const char* kPackMarker = "COASBL_.TTF";
+// Every pack has its font, and the game cannot draw a label without it.
+constexpr const char* kPackMarker = kFont;
 
 bool holdsPack(const fs::path& directory)
 {
@@ -45,5 +49,7 @@ std::string defaultAssetDirectory(const std::string& fallback)
     const std::string found = assetsBesideExecutable(runningExecutable());
     return found.empty() ? fallback : found;
 }
+
+std::string defaultSettingsPath() { return eng::SettingsStore::defaultPath(AppDelegate().config().shortName); }
 
 } // namespace game

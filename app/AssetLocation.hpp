@@ -1,5 +1,5 @@
 #pragma once
-// Where the asset pack is. The pack is looked up relative to the running binary, never
+// Where the asset pack and the settings are. The pack is looked up relative to the running binary, never
 // at a path fixed at build time, so an installed tree can be moved as a whole.
 #include <string>
 
@@ -18,5 +18,9 @@ std::string runningExecutable();
 // The pack beside the running binary, else `fallback`. `--assets DIR` overrides both;
 // the caller applies it after this.
 std::string defaultAssetDirectory(const std::string& fallback);
+
+// The settings file when no --settings is given: the user's data folder under the
+// game's short name (SettingsStore::defaultPath says where that is).
+std::string defaultSettingsPath();
 
 } // namespace game

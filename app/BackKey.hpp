@@ -1,7 +1,7 @@
 #pragma once
-// The back key (Escape on a desktop, the back button of a phone): on the screens where
-// it means something it taps that screen's own button, through the same touch path
-// as a finger, so everything a tap would do happens and nothing else.
+// The back key (Escape on a desktop, the back button of a phone) goes to the running
+// screen (game::Screen::onBackKey), which taps its own button there through the same
+// touch path as a finger, so everything a tap would do happens and nothing else.
 //   main screen: the exit button; level: the pause button, or Resume when the pause
 //   popup is open. Every other screen ignores it.
 namespace game {

@@ -1,7 +1,9 @@
 #include "app/Screens.hpp"
 
-#include <utility>
+#include <cstddef>
+#include <iterator>
 
+#include "game/ScreenId.hpp"
 #include "level/Phase.hpp"
 #include "screens/Exit_File.hpp"
 #include "screens/Level_Complite_Screen.hpp"
@@ -14,25 +16,42 @@ namespace {
 
 using Factory = std::unique_ptr<eng::Scene> (*)();
 
-const std::pair<std::string_view, Factory> kScreens[] = {
-    {"MainScreen", &screens::MainScreen::createScene},
-    {"Exit_File", &screens::Exit_File::createScene},
-    {"Level_Screen", &screens::Level_Screen::createScene},
-    {"Select_File", &screens::Select_File::createScene},
-    {"Level_Complite_Screen", &screens::Level_Complite_Screen::createScene},
-    {"Phase_1", &level::Phase_1::createScene},
-    {"Phase_2", &level::Phase_2::createScene},
-    {"Phase_3", &level::Phase_3::createScene},
-    {"Phase_4", &level::Phase_4::createScene},
-    {"Phase_5", &level::Phase_5::createScene},
+struct Entry {
+    ScreenId id;
+    Factory factory;
 };
+
+template <class T>
+constexpr Entry entry()
+{
+    return {T::kId, &T::createScene};
+}
+
+// The one table of screens: every id, in the order of ScreenId.
+constexpr Entry kScreens[] = {
+    entry<screens::MainScreen>(), entry<screens::Exit_File>(), entry<screens::Level_Screen>(),
+    entry<screens::Select_File>(), entry<screens::Level_Complite_Screen>(), entry<level::Phase_1>(),
+    entry<level::Phase_2>(), entry<level::Phase_3>(), entry<level::Phase_4>(), entry<level::Phase_5>(),
+};
+
+constexpr bool coversEveryId()
+{
+    if (std::size(kScreens) != std::size(kAllScreens)) return false;
+    for (size_t i = 0; i < std::size(kScreens); ++i) {
+        if (kScreens[i].id != kAllScreens[i]) return false;
+    }
+    return true;
+}
+static_assert(coversEveryId(), "the screen table holds every ScreenId once, in order");
 
 } // namespace
 
+std::unique_ptr<eng::Scene> makeScreen(ScreenId id) { return kScreens[static_cast<size_t>(id)].factory(); }
+
 std::unique_ptr<eng::Scene> makeScreen(std::string_view className)
 {
-    for (const auto& [name, factory] : kScreens) {
-        if (name == className) return factory();
+    for (const Entry& e : kScreens) {
+        if (screenName(e.id) == className) return e.factory();
     }
     return nullptr;
 }
@@ -40,10 +59,10 @@ std::unique_ptr<eng::Scene> makeScreen(std::string_view className)
 std::vector<std::string_view> screenNames()
 {
     std::vector<std::string_view> names;
-    for (const auto& entry : kScreens) names.push_back(entry.first);
+    for (const Entry& e : kScreens) names.push_back(screenName(e.id));
     return names;
 }
 
-std::unique_ptr<eng::Scene> makeFirstScreen() { return screens::MainScreen::createScene(); }
+std::unique_ptr<eng::Scene> makeFirstScreen() { return makeScreen(ScreenId::MainScreen); }
 
 } // namespace game

@@ -1,5 +1,7 @@
 #pragma once
-// Every screen class by name: the game's scene factories in one table.
+// The screen registry at the edge, by class name: what the runner's `--scene NAME` and
+// the tests ask for. Inside the game every change of screen goes by id
+// (game/ScreenId.hpp).
 #include <memory>
 #include <string_view>
 #include <vector>

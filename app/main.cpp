@@ -2,7 +2,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <iostream>
 #include <string>
@@ -11,6 +10,7 @@
 #include "app/AppDelegate.hpp"
 #include "app/AssetLocation.hpp"
 #include "engine/HeadlessRunner.hpp"
+#include "engine/Options.hpp"
 #include "engine/sdl/Desktop.hpp"
 #include "platform/jni/BridgeChoice.hpp"
 
@@ -22,6 +22,9 @@ namespace {
 
 // As near to the start of the process as the program can see.
 const auto kProcessStart = std::chrono::steady_clock::now();
+
+// About 190 days of frames at 60 a second.
+constexpr std::uint64_t kMaxFrames = 1000000000;
 
 void printHelp()
 {
@@ -59,60 +62,43 @@ std::optional<eng::DesktopOptions> parseDesktopOptions(const std::vector<std::st
     eng::DesktopOptions options;
     options.assetDirectory = game::defaultAssetDirectory(VELTRANE_DEFAULT_ASSETS);
     options.processStart = kProcessStart;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--fullscreen") {
+    eng::OptionReader reader(args);
+    while (reader.next()) {
+        if (reader.is("--fullscreen")) {
             options.fullscreen = true;
-            continue;
-        }
-        if (arg == "--no-vsync") {
+        } else if (reader.is("--no-vsync")) {
             options.vsync = false;
-            continue;
-        }
-        if (arg == "--measure") {
+        } else if (reader.is("--measure")) {
             options.measure = true;
-            continue;
-        }
-        if (arg == "--stretch") {
+        } else if (reader.is("--stretch")) {
             options.stretch = true;
-            continue;
-        }
-        if (i + 1 >= args.size()) {
-            *error = "unknown option " + arg;
-            return std::nullopt;
-        }
-        const std::string& value = args[++i];
-        if (arg == "--window") {
-            int w = 0, h = 0;
-            char x = 0;
-            if (std::sscanf(value.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 160 || h < 120 || w > 16384 ||
-                h > 16384) {
-                *error = "--window takes WxH, for example 1024x768";
-                return std::nullopt;
+        } else if (reader.is("--window")) {
+            if (auto size = reader.size({160, 120}, {16384, 16384}, "--window takes WxH, for example 1024x768")) {
+                options.width = size->width;
+                options.height = size->height;
             }
-            options.width = w;
-            options.height = h;
-        } else if (arg == "--settings") {
-            options.settingsPath = value;
-        } else if (arg == "--assets") {
-            options.assetDirectory = value;
-        } else if (arg == "--renderer") {
-            if (value == "software") {
-                options.renderer = eng::RendererChoice::Software;
-            } else if (value == "accelerated") {
-                options.renderer = eng::RendererChoice::Accelerated;
-            } else {
-                *error = "--renderer takes software or accelerated";
-                return std::nullopt;
+        } else if (reader.is("--settings")) {
+            if (auto value = reader.text()) options.settingsPath = *value;
+        } else if (reader.is("--assets")) {
+            if (auto value = reader.text()) options.assetDirectory = *value;
+        } else if (reader.is("--renderer")) {
+            if (auto value = reader.choice({"software", "accelerated"}, "--renderer takes software or accelerated")) {
+                options.renderer = *value == "software" ? eng::RendererChoice::Software : eng::RendererChoice::Accelerated;
             }
-        } else if (arg == "--scene") {
-            options.scene = value;
-        } else if (arg == "--frames") {
-            options.frameLimit = std::strtol(value.c_str(), nullptr, 10);
+        } else if (reader.is("--scene")) {
+            if (auto value = reader.text()) options.scene = *value;
+        } else if (reader.is("--frames")) {
+            // 0 runs until the window closes, as no --frames does.
+            if (auto frames = reader.number(0, kMaxFrames, "--frames takes a whole number from 0 to 1000000000")) {
+                options.frameLimit = static_cast<long>(*frames);
+            }
         } else {
-            *error = "unknown option " + arg;
-            return std::nullopt;
+            reader.refuseUnknown();
         }
+    }
+    if (reader.refused()) {
+        *error = reader.error();
+        return std::nullopt;
     }
     return options;
 }
@@ -147,6 +133,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "veltrane: %s (see --help)\n", error.c_str());
             return 2;
         }
+        if (options->settingsPath.empty()) options->settingsPath = game::defaultSettingsPath();
         platform::startBridge(bridge);
         return eng::runDesktop(app, *options);
     }
@@ -156,6 +143,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "veltrane: %s (see --help)\n", error.c_str());
         return 2;
     }
+    if (options->settingsPath.empty()) options->settingsPath = game::defaultSettingsPath();
     platform::startBridge(bridge);
     if (options->assetDirectory.empty()) options->assetDirectory = game::defaultAssetDirectory(VELTRANE_DEFAULT_ASSETS);
     return eng::runHeadless(app, *options, std::cout, &eng::saveScreenshot);

@@ -9,7 +9,7 @@
 #include <streambuf>
 
 #include "app/AppDelegate.hpp"
-#include "app/Globals.hpp"
+#include "game/Globals.hpp"
 #include "engine/Engine.hpp"
 #include "engine/HeadlessRunner.hpp"
 #include "level/Phase.hpp"

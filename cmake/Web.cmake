@@ -9,16 +9,11 @@ if(NOT IS_DIRECTORY "${VELTRANE_WEB_ASSETS}")
   message(FATAL_ERROR "VELTRANE_WEB_ASSETS must name the page's asset pack (build-web/pack)")
 endif()
 
-find_package(Freetype REQUIRED)
-
 # Exceptions are off by default in emscripten: a catch would never run.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 
-file(GLOB ENGINE_SOURCES CONFIGURE_DEPENDS engine/src/*.cpp)
-add_library(veltrane_engine STATIC ${ENGINE_SOURCES})
-target_include_directories(veltrane_engine PUBLIC engine/include PRIVATE engine/src)
-target_link_libraries(veltrane_engine PUBLIC veltrane_warnings PRIVATE Freetype::Freetype)
+add_subdirectory(engine)
 
 include(cmake/GameLibrary.cmake)
 

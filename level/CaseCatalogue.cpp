@@ -1,14 +1,19 @@
 #include "level/CaseRecord.hpp"
 
-#include <cassert>
+#include <iterator>
+
+#include "engine/Assert.hpp"
+
+#include "game/ScreenId.hpp"
 
 namespace level {
 namespace {
 
-// Naming oddities kept on purpose (the pack's file names rely on them): case 3 shows the pictures named
-// with a 4, case 4 pictures of another naming pattern, and no picture carries a 3.
+// Naming oddities kept on purpose (the pack's file names rely on them): case 3's background and decoration
+// are the ones named with a 4 ("Bg_pahse_4.png"), case 4's follow another pattern ("Phase_4_Bg.png"), and
+// no background or decoration is named with a 3; case 3's objects, panels and clue do carry its 3.
 const CaseRecord kCases[] = {
-    {.number = 1, .className = "Phase_1",
+    {.number = 1, .className = game::screenName(game::ScreenId::Phase_1).data(),
      .background = "Bg_pahse_1.png", .decoration = "Decorate_pahse_1.png",
      .objectPattern = "Finding_Obj_1_%d.png", .panelPattern = "Panal_Obj_1_%d.png",
      .objectScale = 1.3f, .panelScale = 1.3f,
@@ -18,7 +23,7 @@ const CaseRecord kCases[] = {
      .cluePicture = "Clue_phase_1.png", .unlocksCase = 2,
      .outOfHintsHome = OutOfHintsHome::StackCaseSelection, .hintResumeSound = "Button.mp3",
      .pauseSound = "play_btn.mp3", .resumeSound = "Button.mp3", .restartFades = false, .restartSound = "Button.mp3"},
-    {.number = 2, .className = "Phase_2",
+    {.number = 2, .className = game::screenName(game::ScreenId::Phase_2).data(),
      .background = "Bg_pahse_2.png", .decoration = "Decorate_pahse_2.png",
      .objectPattern = "Finding_Obj_2_%d.png", .panelPattern = "Panal_Obj_2_%d.png",
      .objectScale = 1.3f, .panelScale = 1.3f,
@@ -28,7 +33,7 @@ const CaseRecord kCases[] = {
      .cluePicture = "Clue_phase_2.png", .unlocksCase = 3,
      .outOfHintsHome = OutOfHintsHome::MainScreen, .hintResumeSound = "Button.mp3",
      .pauseSound = "play_btn.mp3", .resumeSound = "Button.mp3", .restartFades = true, .restartSound = "Button.mp3"},
-    {.number = 3, .className = "Phase_3",
+    {.number = 3, .className = game::screenName(game::ScreenId::Phase_3).data(),
      .background = "Bg_pahse_4.png", .decoration = "Decorate_pahse_4.png",
      .objectPattern = "Finding_Obj_3_%d.png", .panelPattern = "Panal_Obj_3_%d.png",
      .objectScale = 1.3f, .panelScale = 1.3f,
@@ -39,7 +44,7 @@ const CaseRecord kCases[] = {
      .outOfHintsHome = OutOfHintsHome::MainScreen, .hintResumeSound = "play_btn.mp3",
      .pauseSound = "play_btn.mp3", .resumeSound = "play_btn.mp3", .restartFades = true,
      .restartSound = "Button_press.mp3"},
-    {.number = 4, .className = "Phase_4",
+    {.number = 4, .className = game::screenName(game::ScreenId::Phase_4).data(),
      .background = "Phase_4_Bg.png", .decoration = "Phase_4_Decorate.png",
      .objectPattern = "Finding_Obj_4_%d.png", .panelPattern = "Panal_Obj_4_%d.png",
      .objectScale = 1.5f, .panelScale = 1.0f,
@@ -49,7 +54,7 @@ const CaseRecord kCases[] = {
      .cluePicture = "Clue_phase_4.png", .unlocksCase = 5,
      .outOfHintsHome = OutOfHintsHome::MainScreen, .hintResumeSound = "Button.mp3",
      .pauseSound = "Button.mp3", .resumeSound = "Button.mp3", .restartFades = true, .restartSound = "Button.mp3"},
-    {.number = 5, .className = "Phase_5",
+    {.number = 5, .className = game::screenName(game::ScreenId::Phase_5).data(),
      .background = "Bg_pahse_5.png", .decoration = "Decorate_pahse_5.png",
      .objectPattern = "Finding_Obj_5_%d.png", .panelPattern = "Panal_Obj_5_%d.png",
      .objectScale = 1.5f, .panelScale = 1.0f,
@@ -65,7 +70,7 @@ const CaseRecord kCases[] = {
 
 const CaseRecord& caseRecord(int number)
 {
-    assert(number >= 1 && number <= 5);
+    ENG_ASSERT(number >= 1 && number <= static_cast<int>(std::size(kCases)), "the cases are numbered from 1");
     return kCases[number - 1];
 }
 

@@ -1,8 +1,9 @@
 // The level clock and the game over.
-#include "app/Game.hpp"
 #include "engine/Action.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
+#include "game/Game.hpp"
+#include "game/Grow.hpp"
 #include "level/Phase.hpp"
 #include "level/Popups.hpp"
 #include "platform/Bridge.hpp"
@@ -39,19 +40,19 @@ void Phase::gameover(float /*dt*/)
     picture->setName("Gameover_sp");
     picture->setPosition(space.at(512, 384));
     Gameover_sp = addChild(std::move(picture), 15);
-    growIn(*Gameover_sp);
+    game::growIn(*Gameover_sp);
 
     auto group = std::make_unique<eng::ButtonGroup>();
     Pause_Restart_item = popup::addButton(*group, space, {
         .picture = "Pause_Restart.png",
         .action = [this](eng::ImageButton& b) { restartgame(b); },
         .at = {330, 360}, .scale = 0, .name = "Pause_Restart_item"});
-    growIn(*Pause_Restart_item);
+    game::growIn(*Pause_Restart_item);
     Pause_Home_item = popup::addButton(*group, space, {
         .picture = "Pause_Home.png",
         .action = [this](eng::ImageButton& b) { clickedHomePopup(b); },
         .at = {665, 365}, .scale = 0, .name = "Pause_Home_item"});
-    growIn(*Pause_Home_item);
+    game::growIn(*Pause_Home_item);
     Pause_menu = popup::attach(*this, std::move(group), space, "Pause_menu");
 }
 

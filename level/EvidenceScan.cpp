@@ -1,10 +1,10 @@
 // The evidence scan after the tenth find, and the case completion.
-#include "app/Game.hpp"
-#include "app/Globals.hpp"
-#include "app/Screens.hpp"
 #include "engine/Action.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
+#include "game/Game.hpp"
+#include "game/Globals.hpp"
+#include "game/ScreenId.hpp"
 #include "level/Phase.hpp"
 #include "platform/Bridge.hpp"
 
@@ -60,7 +60,7 @@ void Phase::level_Complite(float /*dt*/)
         Get_Level_No = game::storeAndReadBack(keys::GET_LEVEL_NO, m_case.unlocksCase);
         eng::log("GET_LEVEL_NO===%d", Get_Level_No);
     }
-    eng::engine().director().replaceScene(game::makeScreen("Level_Complite_Screen"));
+    eng::engine().director().replaceScene(game::makeScreen(game::ScreenId::Level_Complite_Screen));
     game::playEffect("play_btn.mp3");
 }
 

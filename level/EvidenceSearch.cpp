@@ -1,17 +1,16 @@
 // The evidence search: touches on the crime scene, finds, flights into the panel
 // strip, the panel exchange, the particle effect and the scoring.
-#include "app/Game.hpp"
-#include "app/Globals.hpp"
 #include "engine/Action.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
+#include "game/Game.hpp"
+#include "game/Globals.hpp"
 #include "level/Phase.hpp"
 #include "platform/Bridge.hpp"
 
 namespace level {
 namespace {
 
-constexpr const char* kFont = "COASBL_.TTF";
 constexpr eng::Color kYellow{255, 255, 0, 255};
 constexpr eng::Color kRed{255, 0, 0, 255};
 
@@ -42,8 +41,8 @@ bool inPlayArea(const Phase& layer, eng::Vec2 at)
 {
     if (at.x <= 0) return false;
     if (at.x >= 1024 * layer.Scale_X) return false;
-    if (at.y <= 135 * layer.Scale_Y) return false;
-    if (at.y >= 625 * layer.Scale_Y) return false;
+    if (at.y <= kPlayAreaBottom * layer.Scale_Y) return false;
+    if (at.y >= kPlayAreaTop * layer.Scale_Y) return false;
     return true;
 }
 
@@ -57,7 +56,7 @@ bool canBeFound(const Phase& layer, int k, eng::Vec2 at)
 // A floating score label: rises for 0.5 s, then vanishes but stays in the scene.
 eng::Label* addFloatingLabel(Phase& layer, const char* text, eng::Color color, const char* name, eng::Vec2 at)
 {
-    auto label = std::make_unique<eng::Label>(eng::LabelDef{.font = kFont, .size = 30, .text = text, .color = color});
+    auto label = std::make_unique<eng::Label>(eng::LabelDef{.font = game::kFont, .size = 30, .text = text, .color = color});
     label->setName(name);
     label->setPosition(at);
     eng::Label* added = layer.addChild(std::move(label), 10);
@@ -107,13 +106,6 @@ bool Phase::onTouchBegan(const eng::Touch& touch)
         eng::log("you win......");
     }
     return true;
-}
-
-void Phase::onTouchMoved(const eng::Touch& /*touch*/) {}
-
-void Phase::onTouchEnded(const eng::Touch& touch)
-{
-    eng::log("Toched Ended...:Point(POSX*%3.0f,POSY*%3.0f)", touch.location.x, touch.location.y);
 }
 
 void Phase::findObject(int k, const eng::Touch& touch)

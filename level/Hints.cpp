@@ -1,9 +1,10 @@
 // The hint button, the reveal and the out-of-hints popup.
-#include "app/Game.hpp"
-#include "app/Globals.hpp"
-#include "app/Screens.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
+#include "game/Game.hpp"
+#include "game/Globals.hpp"
+#include "game/Grow.hpp"
+#include "game/ScreenId.hpp"
 #include "level/Phase.hpp"
 #include "level/Popups.hpp"
 
@@ -45,16 +46,16 @@ void Phase::openOutOfHintsPopup()
     auto group = std::make_unique<eng::ButtonGroup>();
     Out_Of_Hint_item = popup::addButton(*group, space, {
         .picture = "Out_Of_Hint_sp.png", .at = {512, 384}, .scale = 0, .name = "Out_Of_Hint_item"});
-    growIn(*Out_Of_Hint_item);
+    game::growIn(*Out_Of_Hint_item);
     Pause_Resume_item = popup::addButton(*group, space, {
         .picture = "Pause_Resume.png",
         .action = [this](eng::ImageButton& b) { Hint_Resume_game(b); },
         .at = {330, 360}, .scale = 0, .name = "Pause_Resume_item"});
-    growIn(*Pause_Resume_item);
+    game::growIn(*Pause_Resume_item);
     Out_Of_Hint_Home_item = popup::addButton(*group, space, {
         .picture = "Pause_Home.png", .action = outOfHintsHomeAction(),
         .at = {665, 365}, .scale = 0, .name = "Out_Of_Hint_Home_item"});
-    growIn(*Out_Of_Hint_Home_item);
+    game::growIn(*Out_Of_Hint_Home_item);
     Out_Of_Hint_menu = popup::attach(*this, std::move(group), space, "Out_Of_Hint_menu");
 }
 
@@ -87,7 +88,7 @@ void Phase::Shop_click(eng::ImageButton& /*sender*/)
     popup::moveWithin(Out_Of_Hint_Home_item, space, {1500, 400});
     popup::moveWithin(Out_Of_Hint_menu, space, {1111112, 5});
     // Stacked, not replacing: the level stays below, suspended, and is never returned to.
-    eng::engine().director().pushScene(game::makeScreen("Level_Screen"));
+    eng::engine().director().pushScene(game::makeScreen(game::ScreenId::Level_Screen));
     game::playEffect("Button.mp3");
 }
 

@@ -1,8 +1,8 @@
 // The pause popup and the ways out of a level.
-#include "app/Game.hpp"
-#include "app/Screens.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
+#include "game/Game.hpp"
+#include "game/ScreenId.hpp"
 #include "level/Phase.hpp"
 #include "level/Popups.hpp"
 
@@ -73,7 +73,7 @@ void Phase::clickedHomePopup(eng::ImageButton& /*sender*/)
     game::playEffect("Button.mp3");
     eng::log("clickedHomePopup");
     director().setPaused(false);
-    director().replaceSceneWithFade(game::makeScreen("MainScreen"), kFadeSeconds);
+    director().replaceSceneWithFade(game::makeScreen(game::ScreenId::MainScreen), kFadeSeconds);
 }
 
 } // namespace level

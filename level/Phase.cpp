@@ -1,18 +1,17 @@
 // The level's scene build, its state report and its scene factories.
 #include "level/Phase.hpp"
 
-#include "app/Game.hpp"
-#include "app/Screen.hpp"
-#include "app/Globals.hpp"
+#include <optional>
+
 #include "engine/Action.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Json.hpp"
 #include "engine/Log.hpp"
+#include "game/Game.hpp"
+#include "game/Globals.hpp"
 
 namespace level {
 namespace {
-
-constexpr const char* kFont = "COASBL_.TTF";
 
 // Panel column of object k: objects k and k + 5 share one. Not evenly spaced.
 float columnOf(int k)
@@ -33,18 +32,11 @@ T* place(Phase& layer, std::unique_ptr<T> node, std::string name, eng::Vec2 at, 
     return layer.addChild(std::move(node), z);
 }
 
-// A sprite stretched by the design-space factors times `scale`.
-eng::Sprite* addSprite(Phase& layer, std::string picture, std::string name, eng::Vec2 at, float scale, int z)
-{
-    return place(layer, std::make_unique<eng::Sprite>(std::move(picture)), std::move(name), at,
-                 scale * layer.Scale_X, scale * layer.Scale_Y, z);
-}
-
 // A black HUD label; `scaled` stretches it by the design-space factors.
 eng::Label* addLabel(Phase& layer, const char* text, float size, const char* name, eng::Vec2 at, bool scaled, int z)
 {
     auto label = std::make_unique<eng::Label>(
-        eng::LabelDef{.font = kFont, .size = size, .text = text, .color = eng::Color::black()});
+        eng::LabelDef{.font = game::kFont, .size = size, .text = text, .color = eng::Color::black()});
     return place(layer, std::move(label), name, at, scaled ? layer.Scale_X : 1, scaled ? layer.Scale_Y : 1, z);
 }
 
@@ -60,27 +52,31 @@ eng::ButtonGroup* addHudButton(Phase& layer, const char* picture, eng::ButtonAct
     return place(layer, std::move(group), groupName, at, 1, 1, 10);
 }
 
+// Panel pictures wait in their column above (1 to 5) or below (6 to 10) the bottom edge.
+constexpr float kPanelUpY = 55;
+constexpr float kPanelDownY = -55;
+
 void fillSlots(Phase& layer)
 {
     for (int k = 1; k <= kObjects; ++k) {
-        layer.Panal_Down_Pos[k] = {columnOf(k) * layer.Scale_X, -55 * layer.Scale_Y};
-        layer.Panal_Up_Pos[k] = {columnOf(k) * layer.Scale_X, 55 * layer.Scale_Y};
+        layer.Panal_Down_Pos[k] = {columnOf(k) * layer.Scale_X, kPanelDownY * layer.Scale_Y};
+        layer.Panal_Up_Pos[k] = {columnOf(k) * layer.Scale_X, kPanelUpY * layer.Scale_Y};
     }
 }
 
-void buildObjects(Phase& layer, const game::DesignSpace& space)
+void buildObjects(Phase& layer)
 {
     const CaseRecord& record = layer.caseRecord();
     for (int k = 1; k <= kObjects; ++k) {
         const eng::Vec2 at = record.objectPositions[static_cast<size_t>(k - 1)];
-        layer.Finding_Obj_sp[k] = addSprite(layer, eng::formatString(record.objectPattern, k),
-                                            indexed("Finding_Obj_sp", k), space.at(at.x, at.y), record.objectScale, 1);
+        layer.Finding_Obj_sp[k] = layer.addPicture(eng::formatString(record.objectPattern, k), at.x, at.y, 1,
+                                                   indexed("Finding_Obj_sp", k), record.objectScale);
     }
     // Pictures 6 to 10 wait below the screen edge, in the columns of 1 to 5.
     for (int k = 1; k <= kObjects; ++k) {
-        const eng::Vec2 slot = k <= 5 ? layer.Panal_Up_Pos[k] : layer.Panal_Down_Pos[k];
-        layer.Panal_Obj_sp[k] = addSprite(layer, eng::formatString(record.panelPattern, k),
-                                          indexed("Panal_Obj_sp", k), slot, record.panelScale, 20);
+        layer.Panal_Obj_sp[k] = layer.addPicture(eng::formatString(record.panelPattern, k), columnOf(k),
+                                                 k <= 5 ? kPanelUpY : kPanelDownY, 20, indexed("Panal_Obj_sp", k),
+                                                 record.panelScale);
     }
 }
 
@@ -104,22 +100,17 @@ void reportSlots(eng::JsonWriter& out, const char* name, const Slots<int>& slots
 bool Phase::init()
 {
     // The base layer has nothing that can fail here.
-    const game::DesignSpace space = game::DesignSpace::ofView();
-    Scale_X = space.sx;
-    Scale_Y = space.sy;
-
-    game::listenToTouches(*this);
+    const game::DesignSpace space = beginBuild();
 
     Time_Count = 60;
     Is_Level_Score = 0;
     HINTS = 3;
     fillSlots(*this);
 
-    const eng::Vec2 centre = space.at(512, 384);
-    Bg_sp = addSprite(*this, m_case.background, "Bg_sp", centre, 1, 0);
-    Decorate_sp = addSprite(*this, m_case.decoration, "Decorate_sp", centre, 1, 3);
-    Top_panal_sp = addSprite(*this, "Top_panal.png", "Top_panal_sp", space.at(511, 691), 1, 0);
-    Down_Panal_sp = addSprite(*this, "Down_Panal.png", "Down_Panal_sp", space.at(512, 55), 1, 0);
+    Bg_sp = addPicture(m_case.background, 512, 384, 0, "Bg_sp");
+    Decorate_sp = addPicture(m_case.decoration, 512, 384, 3, "Decorate_sp");
+    Top_panal_sp = addPicture("Top_panal.png", 511, 691, 0, "Top_panal_sp");
+    Down_Panal_sp = addPicture("Down_Panal.png", 512, 55, 0, "Down_Panal_sp");
 
     Hint_menu = addHudButton(*this, "Hint.png", [this](eng::ImageButton& b) { Get_isHint(b); }, "Hint_item",
                              Hint_item, "Hint_menu", space.at(76, 55));
@@ -129,7 +120,7 @@ bool Phase::init()
     Hint_Count_lbl = addLabel(*this, eng::formatString("%d", HINTS).c_str(), 30, "Hint_Count_lbl",
                               space.at(66, 70), false, 10);
 
-    buildObjects(*this, space);
+    buildObjects(*this);
 
     Time_lbl = addLabel(*this, "Time =", 30, "Time_lbl", space.at(870, 693), true, 15);
     Time_Count_lbl = addLabel(*this, "00:00", 25, "Time_Count_lbl", space.at(955, 692), true, 15);
@@ -139,15 +130,14 @@ bool Phase::init()
     Score_Count_lbl = addLabel(*this, "00", 25, "Score_Count_lbl", space.at(165, 691), true, 15);
     Score_Count_lbl->setVisible(false);
 
-    Moregames_sp = addSprite(*this, "moregames.png", "Moregames_sp", space.at(950, 600), 1, 0);
+    Moregames_sp = addPicture("moregames.png", 950, 600, 0, "Moregames_sp");
     startMoregamesPulse(*this);
     return true;
 }
 
 void Phase::reportState(eng::JsonWriter& out) const
 {
-    out.field("Scale_X", Scale_X);
-    out.field("Scale_Y", Scale_Y);
+    Screen::reportState(out);
     reportSlots(out, "Is_Obj_Touched", Is_Obj_Touched);
     reportSlots(out, "Is_Obj_Found", Is_Obj_Found);
     out.field("rightcount", rightcount);
@@ -162,14 +152,14 @@ std::unique_ptr<eng::Scene> Phase::newLevelScene() const { return createLevelSce
 
 std::unique_ptr<eng::Scene> createLevelScene(int caseNumber)
 {
-    switch (caseNumber) {
-    case 1: return Phase_1::createScene();
-    case 2: return Phase_2::createScene();
-    case 3: return Phase_3::createScene();
-    case 4: return Phase_4::createScene();
-    case 5: return Phase_5::createScene();
-    default: return nullptr;
-    }
+    const std::optional<game::ScreenId> id = game::levelScreen(caseNumber);
+    return id ? game::makeScreen(*id) : nullptr;
+}
+
+void Phase::onBackKey()
+{
+    tapCentreOf(eng::engine().director().isPaused() ? static_cast<eng::Node*>(Pause_Resume_item)
+                                                    : static_cast<eng::Node*>(Pause_item));
 }
 
 } // namespace level

@@ -8,13 +8,11 @@
 #include <array>
 #include <memory>
 
-#include "app/Screen.hpp"
 #include "engine/Button.hpp"
 #include "engine/Label.hpp"
-#include "engine/Node.hpp"
 #include "engine/ParticleSystem.hpp"
 #include "engine/Sprite.hpp"
-#include "engine/Touch.hpp"
+#include "game/Screen.hpp"
 #include "level/CaseRecord.hpp"
 
 namespace level {
@@ -22,21 +20,26 @@ namespace level {
 template <class T>
 using Slots = std::array<T, kObjects + 1>; // [1..10]
 
-class Phase : public eng::Layer {
+// The band of the crime scene that takes finds, in design units (y grows upwards):
+// above the bottom panel strip and below the top panel, across the whole width. A
+// touch on a border belongs to neither side of it: it is outside.
+inline constexpr float kPlayAreaBottom = 135;
+inline constexpr float kPlayAreaTop = 625;
+
+class Phase : public game::Screen {
 public:
-    explicit Phase(const CaseRecord& record) : m_case(record) {}
+    explicit Phase(const CaseRecord& record) : Screen(game::levelScreen(record.number).value()), m_case(record) {}
 
     const CaseRecord& caseRecord() const { return m_case; }
-    std::string_view className() const override { return m_case.className; }
     void reportState(eng::JsonWriter& out) const override;
 
     // The scene build; false when the layer could not be built.
     bool init();
 
     // Touch handling and the evidence search.
-    bool onTouchBegan(const eng::Touch& touch);
-    void onTouchMoved(const eng::Touch& touch);
-    void onTouchEnded(const eng::Touch& touch);
+    bool onTouchBegan(const eng::Touch& touch) override;
+    // Taps the pause button, or Resume while paused (only the pause popup pauses).
+    void onBackKey() override;
     void Set_All_Real_Object_Touch_Action();
     void Touch_Right_Object_Plist();
     void Show_isScore(const eng::Touch& touch);
@@ -62,9 +65,8 @@ public:
     void restartgame(eng::ImageButton& sender);
     void clickedHomePopup(eng::ImageButton& sender);
 
-    // The data model. Public like the plain structs the game's other parts read.
-    float Scale_X = 0;
-    float Scale_Y = 0;
+    // The data model (and the factors, from the base). Public like the plain structs
+    // the game's other parts read.
     Slots<int> Is_Obj_Touched{};
     Slots<int> Is_Obj_Found{};
     int rightcount = 0;
@@ -106,18 +108,8 @@ public:
     eng::ParticleSystem* Found_plist = nullptr;
     eng::Sprite* Moregames_sp = nullptr;
 
-protected:
-    // Builds a scene of level class T: the layer is built at once.
-    template <class T>
-    static std::unique_ptr<eng::Scene> createSceneOf(int caseNumber)
-    {
-        return game::buildScene<T>(level::caseRecord(caseNumber).className);
-    }
-
 private:
     void findObject(int k, const eng::Touch& touch);
-    // The grow-in of the level's popups: from scale 0 to the natural size.
-    static void growIn(eng::Node& node);
     // A new scene of this level's case.
     std::unique_ptr<eng::Scene> newLevelScene() const;
     // The out-of-hints popup and its Home button's action, which the case decides.
@@ -129,35 +121,41 @@ private:
 
 class Phase_1 final : public Phase {
 public:
+    static constexpr game::ScreenId kId = game::ScreenId::Phase_1;
     Phase_1() : Phase(level::caseRecord(1)) {}
-    static std::unique_ptr<eng::Scene> createScene() { return createSceneOf<Phase_1>(1); }
+    static std::unique_ptr<eng::Scene> createScene() { return game::buildScene<Phase_1>(); }
 };
 
 class Phase_2 final : public Phase {
 public:
+    static constexpr game::ScreenId kId = game::ScreenId::Phase_2;
     Phase_2() : Phase(level::caseRecord(2)) {}
-    static std::unique_ptr<eng::Scene> createScene() { return createSceneOf<Phase_2>(2); }
+    static std::unique_ptr<eng::Scene> createScene() { return game::buildScene<Phase_2>(); }
 };
 
 class Phase_3 final : public Phase {
 public:
+    static constexpr game::ScreenId kId = game::ScreenId::Phase_3;
     Phase_3() : Phase(level::caseRecord(3)) {}
-    static std::unique_ptr<eng::Scene> createScene() { return createSceneOf<Phase_3>(3); }
+    static std::unique_ptr<eng::Scene> createScene() { return game::buildScene<Phase_3>(); }
 };
 
 class Phase_4 final : public Phase {
 public:
+    static constexpr game::ScreenId kId = game::ScreenId::Phase_4;
     Phase_4() : Phase(level::caseRecord(4)) {}
-    static std::unique_ptr<eng::Scene> createScene() { return createSceneOf<Phase_4>(4); }
+    static std::unique_ptr<eng::Scene> createScene() { return game::buildScene<Phase_4>(); }
 };
 
 class Phase_5 final : public Phase {
 public:
+    static constexpr game::ScreenId kId = game::ScreenId::Phase_5;
     Phase_5() : Phase(level::caseRecord(5)) {}
-    static std::unique_ptr<eng::Scene> createScene() { return createSceneOf<Phase_5>(5); }
+    static std::unique_ptr<eng::Scene> createScene() { return game::buildScene<Phase_5>(); }
 };
 
-// A new scene of case 1 to 5, or null for any other number.
+// A new scene of case 1 to 5 (through the screen registry), or null for any other
+// number.
 std::unique_ptr<eng::Scene> createLevelScene(int caseNumber);
 
 } // namespace level

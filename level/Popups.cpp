@@ -1,20 +1,6 @@
 #include "level/Popups.hpp"
 
-#include "engine/Action.hpp"
-#include "level/Phase.hpp"
-
-namespace level {
-
-// Absolute scales: the grown node ends at its natural size whatever the factors.
-void Phase::growIn(eng::Node& node)
-{
-    node.setScale(0);
-    node.runAction(eng::sequence(eng::wait(0.1), eng::scaleTo(0.1, 0.1f), eng::scaleTo(0.1, 0.3f),
-                                 eng::scaleTo(0.1, 0.6f), eng::scaleTo(0.1, 0.9f), eng::scaleTo(0.1, 1.3f),
-                                 eng::scaleTo(0.1, 1.0f)));
-}
-
-namespace popup {
+namespace level::popup {
 
 eng::ImageButton* addButton(eng::ButtonGroup& group, const game::DesignSpace& space, ButtonDef def)
 {
@@ -38,5 +24,4 @@ void moveWithin(eng::Node* node, const game::DesignSpace& space, eng::Vec2 desig
     if (node) node->setPosition(space.at(designPoint.x, designPoint.y));
 }
 
-} // namespace popup
-} // namespace level
+} // namespace level::popup

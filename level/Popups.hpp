@@ -3,9 +3,9 @@
 // popup): buttons with one picture for both states, in a group at the popups' corner.
 #include <memory>
 
-#include "app/Game.hpp"
 #include "engine/Button.hpp"
 #include "engine/Node.hpp"
+#include "game/Game.hpp"
 
 namespace level::popup {
 

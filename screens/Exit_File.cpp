@@ -1,36 +1,18 @@
 #include "screens/Exit_File.hpp"
 
-#include "app/Game.hpp"
-#include "app/Screen.hpp"
 #include "engine/Engine.hpp"
-#include "engine/Json.hpp"
 #include "engine/Log.hpp"
-#include "screens/Grow.hpp"
-#include "screens/MainScreen.hpp"
+#include "game/Game.hpp"
+#include "game/Grow.hpp"
 
 namespace screens {
 
-std::unique_ptr<eng::Scene> Exit_File::createScene() { return game::buildScene<Exit_File>("Exit_File"); }
-
-void Exit_File::reportState(eng::JsonWriter& out) const
-{
-    out.field("Scale_X", Scale_X);
-    out.field("Scale_Y", Scale_Y);
-}
-
 bool Exit_File::init()
 {
-    const game::DesignSpace space = game::DesignSpace::ofView();
-    Scale_X = space.sx;
-    Scale_Y = space.sy;
+    const game::DesignSpace space = beginBuild();
 
-    game::listenToTouches(*this);
-
-    Exit_Bg_sp = addChild(std::make_unique<eng::Sprite>("Exit_Bg.png"), 15);
-    Exit_Bg_sp->setPosition(space.at(512, 384));
-    Exit_Bg_sp->setScale(0);
-    Exit_Bg_sp->setName("Exit_Bg_sp");
-    Exit_Bg_sp->runAction(growIn());
+    Exit_Bg_sp = addPicture("Exit_Bg.png", 512, 384, 15, "Exit_Bg_sp");
+    game::growIn(*Exit_Bg_sp);
 
     auto yes = makeButton("Exit_Yes.png", [this](eng::ImageButton& b) { menuCloseCallback(b); }, 330, 360,
                           "Exit_Yes_btn");
@@ -51,19 +33,9 @@ std::unique_ptr<eng::ImageButton> Exit_File::makeButton(const char* picture, eng
 {
     auto button = std::make_unique<eng::ImageButton>(picture, picture, std::move(action));
     button->setPosition({x * Scale_X, y * Scale_Y});
-    button->setScale(0);
     button->setName(name);
-    button->runAction(growIn());
+    game::growIn(*button);
     return button;
-}
-
-bool Exit_File::onTouchBegan(const eng::Touch& /*touch*/) { return true; }
-
-void Exit_File::onTouchMoved(const eng::Touch& /*touch*/) {}
-
-void Exit_File::onTouchEnded(const eng::Touch& touch)
-{
-    eng::log("Toched Ended...:Point(POSX*%3.0f,POSY*%3.0f)", touch.location.x, touch.location.y);
 }
 
 void Exit_File::menuCloseCallback(eng::ImageButton& /*sender*/)
@@ -75,7 +47,7 @@ void Exit_File::menuCloseCallback(eng::ImageButton& /*sender*/)
 void Exit_File::Resume_game(eng::ImageButton& /*sender*/)
 {
     eng::log("restartgame");
-    eng::engine().director().replaceScene(MainScreen::createScene());
+    eng::engine().director().replaceScene(game::makeScreen(game::ScreenId::MainScreen));
     game::playEffect("Button.mp3");
 }
 

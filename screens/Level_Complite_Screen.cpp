@@ -3,15 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Game.hpp"
-#include "app/Screen.hpp"
-#include "app/Globals.hpp"
-#include "app/Screens.hpp"
 #include "engine/Action.hpp"
 #include "engine/Engine.hpp"
-#include "engine/Json.hpp"
 #include "engine/Log.hpp"
-#include "screens/Select_File.hpp"
+#include "game/Game.hpp"
+#include "game/Globals.hpp"
 
 namespace screens {
 namespace {
@@ -26,43 +22,22 @@ constexpr float kStampScale = 7;
 
 } // namespace
 
-std::unique_ptr<eng::Scene> Level_Complite_Screen::createScene() { return game::buildScene<Level_Complite_Screen>("Level_Complite_Screen"); }
-
-void Level_Complite_Screen::reportState(eng::JsonWriter& out) const
-{
-    out.field("Scale_X", Scale_X);
-    out.field("Scale_Y", Scale_Y);
-}
-
 bool Level_Complite_Screen::init()
 {
-    const game::DesignSpace space = game::DesignSpace::ofView();
-    Scale_X = space.sx;
-    Scale_Y = space.sy;
-
-    game::listenToTouches(*this);
+    beginBuild();
 
     Select_Level = eng::engine().settings().getInt(keys::Select_Level);
     eng::log("Select_Level :%d", Select_Level);
 
-    Jail_Bg_transparnt_sp = addPicture("Jail_Bg_transparnt.png", 325, 462, "Jail_Bg_transparnt_sp");
+    Jail_Bg_transparnt_sp = addPicture("Jail_Bg_transparnt.png", 325, 462, kZ, "Jail_Bg_transparnt_sp");
     addGuiltyMan();
     // Added after the guilty man, so the bars are drawn over him.
-    Jail_Bg_sp = addPicture("Jail_Bg.png", 512, 384, "Jail_Bg_sp");
-    Cop_sp = addPicture("Cop.png", 788, 204, "Cop_sp");
+    Jail_Bg_sp = addPicture("Jail_Bg.png", 512, 384, kZ, "Jail_Bg_sp");
+    Cop_sp = addPicture("Cop.png", 788, 204, kZ, "Cop_sp");
     addButtons();
 
     scheduleOnce("Enter_Gultiy_text", 1.2, [this](float dt) { Enter_Gultiy_text(dt); });
     return true;
-}
-
-eng::Sprite* Level_Complite_Screen::addPicture(const char* picture, float x, float y, const char* name)
-{
-    eng::Sprite* sprite = addChild(std::make_unique<eng::Sprite>(picture), kZ);
-    sprite->setPosition({x * Scale_X, y * Scale_Y});
-    sprite->setScale(Scale_X, Scale_Y);
-    sprite->setName(name);
-    return sprite;
 }
 
 // The man of the stored case walks in from the left edge; no man outside 1 to 5.
@@ -70,7 +45,7 @@ void Level_Complite_Screen::addGuiltyMan()
 {
     if (Select_Level < 1 || Select_Level > kLastCase) return;
     const std::string picture = "Jail_gilty_man_" + std::to_string(Select_Level) + ".png";
-    Gilty_man_sp = addPicture(picture.c_str(), 0, 453, "Gilty_man_sp");
+    Gilty_man_sp = addPicture(picture.c_str(), 0, 453, kZ, "Gilty_man_sp");
     Gilty_man_sp->runAction(eng::moveTo(1.0, {322 * Scale_X, 453 * Scale_Y}));
 }
 
@@ -99,18 +74,9 @@ std::unique_ptr<eng::ImageButton> Level_Complite_Screen::makeButton(const char* 
     return button;
 }
 
-bool Level_Complite_Screen::onTouchBegan(const eng::Touch& /*touch*/) { return true; }
-
-void Level_Complite_Screen::onTouchMoved(const eng::Touch& /*touch*/) {}
-
-void Level_Complite_Screen::onTouchEnded(const eng::Touch& touch)
-{
-    eng::log("Toched Ended...:Point(POSX*%3.0f,POSY*%3.0f)", touch.location.x, touch.location.y);
-}
-
 void Level_Complite_Screen::Enter_Gultiy_text(float /*dt*/)
 {
-    Gulity_Type_sp = addPicture("Gulity_Type.png", 211, 531, "Gulity_Type_sp");
+    Gulity_Type_sp = addPicture("Gulity_Type.png", 211, 531, kZ, "Gulity_Type_sp");
     Gulity_Type_sp->setScale(kStampScale * Scale_X, kStampScale * Scale_Y);
     Gulity_Type_sp->setRotation(-400);
     // Absolute steps: the stamp ends at its natural size whatever the factors.
@@ -127,15 +93,15 @@ void Level_Complite_Screen::Go_to_Next(eng::ImageButton& /*sender*/)
     Select_Level = game::storeAndReadBack(keys::Select_Level, unlocked);
     eng::log("Select_Level :%d", Select_Level);
     // Deliberately home once case 5 is open, with 5 stored: Next never leads into case 5.
-    eng::engine().director().replaceScene(unlocked == kLastCase ? game::makeScreen("MainScreen")
-                                                                : Select_File::createScene());
+    eng::engine().director().replaceScene(
+        game::makeScreen(unlocked == kLastCase ? game::ScreenId::MainScreen : game::ScreenId::Select_File));
 }
 
 void Level_Complite_Screen::clickedHomePopup(eng::ImageButton& /*sender*/)
 {
     game::playEffect(kClick);
     eng::log("clickedHomePopup");
-    eng::engine().director().replaceScene(game::makeScreen("MainScreen"));
+    eng::engine().director().replaceScene(game::makeScreen(game::ScreenId::MainScreen));
 }
 
 } // namespace screens

@@ -7,27 +7,22 @@
 #include <memory>
 
 #include "engine/Button.hpp"
-#include "engine/Node.hpp"
 #include "engine/Sprite.hpp"
-#include "engine/Touch.hpp"
+#include "game/Screen.hpp"
 
 namespace screens {
 
-class Level_Complite_Screen : public eng::Layer {
+class Level_Complite_Screen : public game::Screen {
 public:
+    static constexpr game::ScreenId kId = game::ScreenId::Level_Complite_Screen;
+    Level_Complite_Screen() : Screen(kId) {}
+
     // A new scene holding a new case solved screen, built at once; null if the build
     // failed.
-    static std::unique_ptr<eng::Scene> createScene();
-
-    std::string_view className() const override { return "Level_Complite_Screen"; }
-    void reportState(eng::JsonWriter& out) const override;
+    static std::unique_ptr<eng::Scene> createScene() { return game::buildScene<Level_Complite_Screen>(); }
 
     // The screen build; false when the layer could not be built.
     bool init();
-
-    bool onTouchBegan(const eng::Touch& touch);
-    void onTouchMoved(const eng::Touch& touch);
-    void onTouchEnded(const eng::Touch& touch);
 
     // The guilty stamp: shown at seven times its size and shrunk to its natural size.
     void Enter_Gultiy_text(float dt);
@@ -36,9 +31,6 @@ public:
     // Home: to a new main screen at once; stores nothing.
     void clickedHomePopup(eng::ImageButton& sender);
 
-    // Horizontal and vertical design-space factors (visible size / 1024 x 768).
-    float Scale_X = 0;
-    float Scale_Y = 0;
     eng::Sprite* Cop_sp = nullptr;
     // Null when the stored case is outside 1 to 5.
     eng::Sprite* Gilty_man_sp = nullptr;
@@ -55,7 +47,6 @@ private:
     void addButtons();
     std::unique_ptr<eng::ImageButton> makeButton(const char* picture, eng::ButtonAction action, float x, float y,
                                                  const char* name);
-    eng::Sprite* addPicture(const char* picture, float x, float y, const char* name);
 };
 
 } // namespace screens

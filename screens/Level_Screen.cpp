@@ -3,15 +3,12 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Game.hpp"
-#include "app/Screen.hpp"
-#include "app/Globals.hpp"
 #include "engine/Action.hpp"
 #include "engine/Engine.hpp"
-#include "engine/Json.hpp"
 #include "engine/Log.hpp"
+#include "game/Game.hpp"
+#include "game/Globals.hpp"
 #include "platform/Bridge.hpp"
-#include "screens/Select_File.hpp"
 
 namespace screens {
 namespace {
@@ -70,22 +67,10 @@ constexpr AreaDef kAreas[8] = {
 
 } // namespace
 
-std::unique_ptr<eng::Scene> Level_Screen::createScene() { return game::buildScene<Level_Screen>("Level_Screen"); }
-
-void Level_Screen::reportState(eng::JsonWriter& out) const
-{
-    out.field("Scale_X", Scale_X);
-    out.field("Scale_Y", Scale_Y);
-}
-
 bool Level_Screen::init()
 {
-    const game::DesignSpace space = game::DesignSpace::ofView();
-    Scale_X = space.sx;
-    Scale_Y = space.sy;
-
-    game::listenToTouches(*this);
-    startMusic();
+    const game::DesignSpace space = beginBuild();
+    game::startMusic(kLevelMusic);
 
     Bg_sp = addPicture("level_screen_Bg.png", 512, 384, 0, "Bg_sp");
     Bg_particle = addChild(std::make_unique<eng::ParticleSystem>("level_bg_plist.plist"));
@@ -101,24 +86,6 @@ bool Level_Screen::init()
     addHitAreas();
     unlockCases();
     return true;
-}
-
-void Level_Screen::startMusic()
-{
-    if (MUSIC != 1) return;
-    eng::AudioEngine& audio = eng::engine().audio();
-    audio.stopAllEffects();
-    audio.stopMusic();
-    audio.playMusic(kLevelMusic, true);
-}
-
-eng::Sprite* Level_Screen::addPicture(const char* picture, float x, float y, int z, const char* name)
-{
-    eng::Sprite* sprite = addChild(std::make_unique<eng::Sprite>(picture), z);
-    sprite->setPosition({x * Scale_X, y * Scale_Y});
-    sprite->setScale(Scale_X, Scale_Y);
-    sprite->setName(name);
-    return sprite;
 }
 
 // Every card starts locked but case 1; unlockCases() opens the others.
@@ -186,12 +153,6 @@ bool Level_Screen::onTouchBegan(const eng::Touch& touch)
     return true;
 }
 
-void Level_Screen::onTouchMoved(const eng::Touch& /*touch*/) {}
-
-void Level_Screen::onTouchEnded(const eng::Touch& touch)
-{
-    eng::log("Toched Ended...:Point(POSX*%3.0f,POSY*%3.0f)", touch.location.x, touch.location.y);
-}
 
 // The agency screen is built before the choice is stored, so its build logs the
 // previous choice; it reads the new one from Select_Level when tapped.
@@ -223,7 +184,7 @@ void Level_Screen::press(eng::Sprite& sprite)
 
 void Level_Screen::Next_btn_call()
 {
-    eng::engine().director().replaceSceneWithFade(Select_File::createScene(), 1.0);
+    eng::engine().director().replaceSceneWithFade(game::makeScreen(game::ScreenId::Select_File), 1.0);
     eng::log("Next_btn_call....");
 }
 

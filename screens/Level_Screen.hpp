@@ -11,28 +11,25 @@
 #include <array>
 #include <memory>
 
-#include "engine/Node.hpp"
 #include "engine/ParticleSystem.hpp"
 #include "engine/Sprite.hpp"
-#include "engine/Touch.hpp"
+#include "game/Screen.hpp"
 
 namespace screens {
 
-class Level_Screen : public eng::Layer {
+class Level_Screen : public game::Screen {
 public:
+    static constexpr game::ScreenId kId = game::ScreenId::Level_Screen;
+    Level_Screen() : Screen(kId) {}
+
     // A new scene holding a new case selection screen, built at once; null if the
     // build failed.
-    static std::unique_ptr<eng::Scene> createScene();
-
-    std::string_view className() const override { return "Level_Screen"; }
-    void reportState(eng::JsonWriter& out) const override;
+    static std::unique_ptr<eng::Scene> createScene() { return game::buildScene<Level_Screen>(); }
 
     // The screen build; false when the layer could not be built.
     bool init();
 
-    bool onTouchBegan(const eng::Touch& touch);
-    void onTouchMoved(const eng::Touch& touch);
-    void onTouchEnded(const eng::Touch& touch);
+    bool onTouchBegan(const eng::Touch& touch) override;
 
     // Fades (1 s) to a new agency selection screen, which is built at this call.
     void Next_btn_call();
@@ -42,9 +39,6 @@ public:
     // The highest case whose card is open (1 when only case 1 is).
     int highestOpenCase() const;
 
-    // Horizontal and vertical design-space factors (visible size / 1024 x 768).
-    float Scale_X = 0;
-    float Scale_Y = 0;
     eng::Sprite* Bg_sp = nullptr;
     eng::Sprite* Coming_Soon_sp = nullptr;
     eng::Sprite* Case_1_sp = nullptr;
@@ -63,7 +57,6 @@ public:
     eng::ParticleSystem* Bg_particle = nullptr;
 
 private:
-    void startMusic();
     void addCards();
     void addHitAreas();
     void unlockCases();
@@ -75,7 +68,6 @@ private:
     // Scale to 1.1 x the factors and back, 0.1 s each way.
     void press(eng::Sprite& sprite);
     eng::Sprite* card(int k) const;
-    eng::Sprite* addPicture(const char* picture, float x, float y, int z, const char* name);
 };
 
 } // namespace screens

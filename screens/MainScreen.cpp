@@ -2,21 +2,16 @@
 
 #include <string>
 
-#include "app/Game.hpp"
-#include "app/Screen.hpp"
-#include "app/Globals.hpp"
-#include "app/Screens.hpp"
 #include "engine/Action.hpp"
 #include "engine/Engine.hpp"
-#include "engine/Json.hpp"
 #include "engine/Log.hpp"
+#include "game/Game.hpp"
+#include "game/Globals.hpp"
 #include "platform/Bridge.hpp"
-#include "screens/Exit_File.hpp"
 
 namespace screens {
 namespace {
 
-constexpr const char* kMenuMusic = "mysterious_bg_1.mp3";
 constexpr const char* kSoundOnPicture = "Sound_btn.png";
 constexpr const char* kSoundOffPicture = "Mute_btn.png";
 
@@ -77,31 +72,13 @@ constexpr float kHitAreaScale = 5;
 
 } // namespace
 
-std::unique_ptr<eng::Scene> MainScreen::createScene() { return game::buildScene<MainScreen>("MainScreen"); }
-
-void MainScreen::reportState(eng::JsonWriter& out) const
-{
-    out.field("Scale_X", Scale_X);
-    out.field("Scale_Y", Scale_Y);
-}
-
 bool MainScreen::init()
 {
     platform::showAdmobBanner(platform::kBannerPosition);
     platform::showAdmobInterstitial();
 
-    const game::DesignSpace space = game::DesignSpace::ofView();
-    Scale_X = space.sx;
-    Scale_Y = space.sy;
-
-    game::listenToTouches(*this);
-
-    if (MUSIC == 1) {
-        eng::AudioEngine& audio = eng::engine().audio();
-        audio.stopAllEffects();
-        audio.stopMusic();
-        audio.playMusic(kMenuMusic, true);
-    }
+    const game::DesignSpace space = beginBuild();
+    game::startMusic(game::kMenuMusic);
 
     Bg_sp = addPicture("main_screen_Bg.png", 512, 384, 0, "Bg_sp");
     Bg_particle = addChild(std::make_unique<eng::ParticleSystem>("main_Screen_plist.plist"));
@@ -115,15 +92,6 @@ bool MainScreen::init()
 
     scheduleOnce("show_particals", 2.5, [this](float dt) { show_particals(dt); });
     return true;
-}
-
-eng::Sprite* MainScreen::addPicture(const char* picture, float x, float y, int z, const char* name)
-{
-    eng::Sprite* sprite = addChild(std::make_unique<eng::Sprite>(picture), z);
-    sprite->setPosition({x * Scale_X, y * Scale_Y});
-    sprite->setScale(Scale_X, Scale_Y);
-    sprite->setName(name);
-    return sprite;
 }
 
 void MainScreen::addButtonsAndDecorations()
@@ -209,12 +177,7 @@ bool MainScreen::onTouchBegan(const eng::Touch& touch)
     return true;
 }
 
-void MainScreen::onTouchMoved(const eng::Touch& /*touch*/) {}
-
-void MainScreen::onTouchEnded(const eng::Touch& touch)
-{
-    eng::log("Toched Ended...:Point(POSX*%3.0f,POSY*%3.0f)", touch.location.x, touch.location.y);
-}
+void MainScreen::onBackKey() { tapCentreOf(Touch_area_sp[3]); }
 
 void MainScreen::press(eng::Sprite& button)
 {
@@ -232,13 +195,13 @@ void MainScreen::Share_btn_call()
 void MainScreen::Play_btn_call()
 {
     eng::log("Play_btn_call....");
-    eng::engine().director().replaceScene(game::makeScreen("Level_Screen"));
+    eng::engine().director().replaceScene(game::makeScreen(game::ScreenId::Level_Screen));
 }
 
 void MainScreen::Exit_btn_call()
 {
     eng::log("Exit_btn_call....");
-    eng::engine().director().replaceScene(Exit_File::createScene());
+    eng::engine().director().replaceScene(game::makeScreen(game::ScreenId::Exit_File));
 }
 
 void MainScreen::Sound_btn_call()

@@ -8,27 +8,26 @@
 #include <array>
 #include <memory>
 
-#include "engine/Node.hpp"
 #include "engine/ParticleSystem.hpp"
 #include "engine/Sprite.hpp"
-#include "engine/Touch.hpp"
+#include "game/Screen.hpp"
 
 namespace screens {
 
-class MainScreen : public eng::Layer {
+class MainScreen : public game::Screen {
 public:
-    // A new scene holding a new main screen, built at once; null if the build failed.
-    static std::unique_ptr<eng::Scene> createScene();
+    static constexpr game::ScreenId kId = game::ScreenId::MainScreen;
+    MainScreen() : Screen(kId) {}
 
-    std::string_view className() const override { return "MainScreen"; }
-    void reportState(eng::JsonWriter& out) const override;
+    // A new scene holding a new main screen, built at once; null if the build failed.
+    static std::unique_ptr<eng::Scene> createScene() { return game::buildScene<MainScreen>(); }
 
     // The screen build; false when the layer could not be built.
     bool init();
 
-    bool onTouchBegan(const eng::Touch& touch);
-    void onTouchMoved(const eng::Touch& touch);
-    void onTouchEnded(const eng::Touch& touch);
+    bool onTouchBegan(const eng::Touch& touch) override;
+    // Taps the exit button: its hit area is what a tap is tested against.
+    void onBackKey() override;
 
     void show_particals(float dt);
     void Share_btn_call();
@@ -39,9 +38,6 @@ public:
     // What a hit on more games runs: an advertisement, then More_btn_call.
     void openMoreGames();
 
-    // Horizontal and vertical design-space factors (visible size / 1024 x 768).
-    float Scale_X = 0;
-    float Scale_Y = 0;
     eng::Sprite* Bg_sp = nullptr;
     eng::Sprite* Empty_1_sp = nullptr;
     eng::Sprite* Empty_2_sp = nullptr;
@@ -68,7 +64,6 @@ private:
     void showSoundState();
     // The short squash-and-restore played on a button that was hit.
     void press(eng::Sprite& button);
-    eng::Sprite* addPicture(const char* picture, float x, float y, int z, const char* name);
 };
 
 } // namespace screens

@@ -7,32 +7,27 @@
 // Members that hold nodes are plain pointers into this layer's scene, which owns them.
 #include <memory>
 
-#include "engine/Node.hpp"
 #include "engine/ParticleSystem.hpp"
 #include "engine/Sprite.hpp"
-#include "engine/Touch.hpp"
+#include "game/Screen.hpp"
 
 namespace screens {
 
-class Select_File : public eng::Layer {
+class Select_File : public game::Screen {
 public:
+    static constexpr game::ScreenId kId = game::ScreenId::Select_File;
+    Select_File() : Screen(kId) {}
+
     // A new scene holding a new agency selection screen, built at once; null if the
     // build failed.
-    static std::unique_ptr<eng::Scene> createScene();
-
-    std::string_view className() const override { return "Select_File"; }
-    void reportState(eng::JsonWriter& out) const override;
+    static std::unique_ptr<eng::Scene> createScene() { return game::buildScene<Select_File>(); }
 
     // The screen build; false when the layer could not be built.
     bool init();
 
-    bool onTouchBegan(const eng::Touch& touch);
-    void onTouchMoved(const eng::Touch& touch);
-    void onTouchEnded(const eng::Touch& touch);
+    bool onTouchBegan(const eng::Touch& touch) override;
+    void onTouchMoved(const eng::Touch& touch) override;
 
-    // Horizontal and vertical design-space factors (visible size / 1024 x 768).
-    float Scale_X = 0;
-    float Scale_Y = 0;
     eng::Sprite* Bg_sp = nullptr;
     eng::ParticleSystem* Bg_particle = nullptr;
     eng::Sprite* Cops_sp = nullptr;
@@ -42,7 +37,6 @@ private:
     // Restarts the menu music, pulses the choice and starts the level of Select_Level,
     // through a one-second fade or at once.
     void choose(eng::Sprite& choice, bool fade);
-    eng::Sprite* addPicture(const char* picture, float x, float y, int z, const char* name);
 };
 
 } // namespace screens

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the game.
+# Installs what playing needs, builds the game (the default preset, build/) and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh play
 cmake --preset default >/dev/null
 cmake --build --preset default --target veltrane
 exec build/veltrane "$@"

@@ -1,20 +1,36 @@
 #!/usr/bin/env bash
-# Installs every package the project needs on a Debian machine. Safe to run again.
+# Installs the Debian packages the project needs. Safe to run again.
+#   scripts/setup.sh        everything: every build and every test (scripts/test.sh)
+#   scripts/setup.sh play   what building and playing the desktop game needs (scripts/play.sh)
+#   scripts/setup.sh web    what play needs, and the browser build (scripts/web.sh)
 set -euo pipefail
-packages=(
+# The default preset's configure step looks for the test and benchmark libraries too.
+play=(
   build-essential g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev zlib1g-dev libpng-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  fonts-dejavu-core fonts-dejavu-extra librsvg2-bin lame python3 python3-fonttools
+)
+# emscripten; pngquant and cwebp (webp) for the page's packs; dpkg-dev unpacks
+# FreeType's source package.
+web=(emscripten pngquant webp dpkg-dev)
+# The window under Xvfb, the sanitizer and fuzz builds, valgrind, the Java bridge, the
+# package checks and the browser tests.
+test=(
   xvfb xauth
-  fonts-dejavu-core fonts-dejavu-extra librsvg2-bin lame
   clang libclang-rt-14-dev valgrind
   openjdk-17-jdk-headless maven libmaven-compiler-plugin-java libmaven-resources-plugin-java
   libmaven-jar-plugin-java libsurefire-java junit4
-  dpkg-dev file lintian appstream desktop-file-utils xdotool
-  emscripten chromium python3 python3-fonttools
-  pngquant webp
+  file lintian appstream desktop-file-utils xdotool
+  chromium
 )
+case "${1:-all}" in
+  play) packages=("${play[@]}") ;;
+  web) packages=("${play[@]}" "${web[@]}") ;;
+  all) packages=("${play[@]}" "${web[@]}" "${test[@]}") ;;
+  *) echo "usage: scripts/setup.sh [play|web]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

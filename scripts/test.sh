@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the warning-free build, then the sanitizer build.
+# Builds and runs every test: the warning-free build (the ci preset, build-ci/), then the
+# sanitizer build (build-asan/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -10,8 +11,8 @@ ctest --preset ci -j "$(nproc)"
 scripts/package-check.sh
 # What a player sees and hears: every hidden object on screen, uncovered and apart from its
 # scene, and a scripted minute of play whose mix never clips (tools/visibility/README.md).
-build/tools/visibility/veltrane_visibility --game build/veltrane --assets build/assets --out build/visibility
-tools/visibility/mix.sh build
+build-ci/tools/visibility/veltrane_visibility --game build-ci/veltrane --assets build-ci/assets --out build-ci/visibility
+tools/visibility/mix.sh build-ci
 cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan -j "$(nproc)"
@@ -20,7 +21,8 @@ scripts/valgrind.sh
 # A short run of every fuzz target (clang, libFuzzer); the long runs are in docs/fuzzing.md.
 scripts/fuzz.sh 10
 # The web build: the wasm runner under Node against the native runner, byte for byte,
-# then the page in headless Chromium (Playwright).
+# then the page in headless Chromium (Playwright). The native side is the ci tree.
+export VELTRANE_PRESET=ci
 tests/web/pack.sh
 scripts/web.sh --build-only
 tests/web/runner-parity.sh

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Plays every case through under valgrind's memcheck on the release build: the five
-# case scripts and the all-cases script that tools/randomplayer writes, each run of
-# build/veltrane --headless must end with no memory error and no leak. One more run
+# Plays every case through under valgrind's memcheck on the release build of the ci
+# preset: the five case scripts and the all-cases script that tools/randomplayer writes,
+# each run of build-ci/veltrane --headless must end with no memory error and no leak. One more run
 # stops before the exit confirmation, so the game tears itself down, and checks that
 # nothing allocated by the game or the engine is still held at the end.
 # CI runs it after the tests (scripts/test.sh); see docs/reliability.md.
@@ -17,7 +17,7 @@ cmake --build --preset ci --target veltrane veltrane_randomplayer >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-build/tools/randomplayer/veltrane_randomplayer --write-scripts "$work/scripts" >/dev/null
+build-ci/tools/randomplayer/veltrane_randomplayer --write-scripts "$work/scripts" >/dev/null
 
 memcheck=(valgrind --tool=memcheck --error-exitcode=1 --leak-check=full --num-callers=40)
 failed=0
@@ -31,7 +31,7 @@ play() {
   [ -f "$work/scripts/$name.settings.txt" ] && cp "$work/scripts/$name.settings.txt" "$settings"
   local t0=$SECONDS
   # shellcheck disable=SC2086
-  if "${memcheck[@]}" $extra build/veltrane --headless --script "$script" --settings "$settings" \
+  if "${memcheck[@]}" $extra build-ci/veltrane --headless --script "$script" --settings "$settings" \
        >"$work/$name.out" 2>"$log"; then
     status=ok
   else

@@ -2,7 +2,8 @@
 # Builds the game for web browsers into build-web/site and serves it on 127.0.0.1.
 #   scripts/web.sh [--port N]     build, then serve (Ctrl+C stops); default port 8080
 #   scripts/web.sh --build-only   build only
-# The asset pack is built natively (build/assets), its page copy laid out by
+# The asset pack is built natively (build/assets; VELTRANE_PRESET=ci takes the ci
+# preset's build-ci/ instead, as scripts/test.sh does), its page copy laid out by
 # scripts/web-pack.sh (build-web/pack) and packed for the page; the game,
 # the engine and FreeType are compiled with Debian's emscripten.
 set -euo pipefail
@@ -19,19 +20,21 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-scripts/setup.sh
+scripts/setup.sh web
 # emcc's optimiser looks for acorn among Debian's node modules.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 jobs=${VELTRANE_JOBS:-6}
 
 # The pack (and the native runner the tests compare with), natively.
-[ -f build/CMakeCache.txt ] || cmake --preset default >/dev/null
-cmake --build build -j "$jobs" --target veltrane veltrane_assets
+preset=${VELTRANE_PRESET:-default}
+native=$(scripts/preset-dir.sh "$preset")
+[ -f "$native/CMakeCache.txt" ] || cmake --preset "$preset" >/dev/null
+cmake --build "$native" -j "$jobs" --target veltrane veltrane_assets
 
 # The page's copy of the pack: only the listed files, the backdrops palette-quantised;
 # and the dense pack, the 2x rasters that only dense screens fetch.
-scripts/web-pack.sh build/assets assets/manifest.tsv build-web/pack
-scripts/web-dense-pack.sh build/assets assets/manifest.tsv build-web/pack-dense
+scripts/web-pack.sh "$native/assets" assets/manifest.tsv build-web/pack
+scripts/web-dense-pack.sh "$native/assets" assets/manifest.tsv build-web/pack-dense
 
 freetype=$(scripts/web-freetype.sh)
 if ! grep -qx "VELTRANE_WEB_ASSETS:PATH=$PWD/build-web/pack" build-web/cmake/CMakeCache.txt 2>/dev/null; then

@@ -12,14 +12,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "TestFiles.hpp"
 
 namespace {
 
@@ -39,10 +39,7 @@ struct ManifestRead {
     std::vector<std::string> problems;
 };
 
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string readBytes(const fs::path& path) { return test::slurp(path.string()); }
 
 int positiveSide(const std::string& text) {
     char* end = nullptr;

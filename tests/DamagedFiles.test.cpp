@@ -6,8 +6,6 @@
 #include <climits>
 #include <sys/stat.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "LevelPlay.hpp"
 #include "screens/Level_Screen.hpp"
@@ -16,16 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeAll(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using test::slurp;
+using test::writeFile;
 
 std::vector<std::string> diagsWith(const test::Game& game, const std::string& fragment)
 {
@@ -102,7 +92,7 @@ TEST_P(DamagedSettingsFile, IsSetAsideWithItsBytesAndTheGameStartsAsOnAFirstRun)
     const DamagedSettings& c = GetParam();
     test::TempDir dir;
     const std::string path = dir.file("settings.txt");
-    writeAll(path, c.bytes);
+    writeFile(path, c.bytes);
     test::Game game({.settingsPath = path});
     ASSERT_TRUE(game.started());
     EXPECT_EQ(game.runningClass(), "MainScreen");
@@ -111,7 +101,7 @@ TEST_P(DamagedSettingsFile, IsSetAsideWithItsBytesAndTheGameStartsAsOnAFirstRun)
     ASSERT_EQ(diags.size(), 1u);
     EXPECT_NE(diags[0].find(c.problem), std::string::npos) << diags[0];
     EXPECT_NE(diags[0].find(path + ".damaged"), std::string::npos) << diags[0];
-    EXPECT_EQ(readAll(path + ".damaged"), c.bytes);
+    EXPECT_EQ(slurp(path + ".damaged"), c.bytes);
 
     // A first run: seeded afresh, and the new file reads back cleanly.
     EXPECT_EQ(Get_Level_No, 1);
@@ -150,12 +140,12 @@ TEST(DamagedSettingsFile, AnEarlierCopyIsKeptAndTheNextNameTaken)
 {
     test::TempDir dir;
     const std::string path = dir.file("settings.txt");
-    writeAll(path + ".damaged", "the first damaged file\n");
-    writeAll(path, "garbage\n");
+    writeFile(path + ".damaged", "the first damaged file\n");
+    writeFile(path, "garbage\n");
     test::Game game({.settingsPath = path});
     ASSERT_TRUE(game.started());
-    EXPECT_EQ(readAll(path + ".damaged"), "the first damaged file\n");
-    EXPECT_EQ(readAll(path + ".damaged.1"), "garbage\n");
+    EXPECT_EQ(slurp(path + ".damaged"), "the first damaged file\n");
+    EXPECT_EQ(slurp(path + ".damaged.1"), "garbage\n");
     EXPECT_EQ(Get_Level_No, 1);
 }
 
@@ -166,7 +156,7 @@ TEST(HostileSettings, UnknownKeysSurvive)
 {
     test::TempDir dir;
     const std::string path = dir.file("settings.txt");
-    writeAll(path, "veltrane-settings 1\nint GET_LEVEL_NO 3\nbool isRunMoreThanOnce true\nint \xc3\xa9t\xc3\xa9 -7\n"
+    writeFile(path, "veltrane-settings 1\nint GET_LEVEL_NO 3\nbool isRunMoreThanOnce true\nint \xc3\xa9t\xc3\xa9 -7\n"
                    "bool zz_other_tool true\nend\n");
     test::Game game({.settingsPath = path});
     EXPECT_EQ(Get_Level_No, 3);
@@ -182,7 +172,7 @@ TEST(HostileSettings, UnlockedCaseOfTheWrongTypeIsReadAcrossTypes)
 {
     test::TempDir dir;
     const std::string path = dir.file("settings.txt");
-    writeAll(path, "veltrane-settings 1\nbool GET_LEVEL_NO true\nbool isRunMoreThanOnce true\nend\n");
+    writeFile(path, "veltrane-settings 1\nbool GET_LEVEL_NO true\nbool isRunMoreThanOnce true\nend\n");
     test::Game game({.settingsPath = path});
     EXPECT_EQ(Get_Level_No, 1);
     EXPECT_EQ(diagsWith(game, "\\\"GET_LEVEL_NO\\\" holds a bool, read as an int").size(), 1u);
@@ -203,7 +193,7 @@ TEST_P(UnlockedCaseOutOfRange, OpensCaseOneAloneAndTheFirstCompletionRepairsIt)
     const int value = GetParam();
     test::TempDir dir;
     const std::string path = dir.file("settings.txt");
-    writeAll(path, unlockedFile(value));
+    writeFile(path, unlockedFile(value));
     test::Game game({.settingsPath = path});
     EXPECT_EQ(Get_Level_No, value);
     EXPECT_EQ(game.logTexts()[0], "GET_LEVEL_NO===" + std::to_string(value));
@@ -237,7 +227,7 @@ TEST_P(ChosenCaseOutOfRange, IsResetToZeroAtStartUp)
 {
     test::TempDir dir;
     const std::string path = dir.file("settings.txt");
-    writeAll(path, "veltrane-settings 1\nint GET_LEVEL_NO 4\n" +
+    writeFile(path, "veltrane-settings 1\nint GET_LEVEL_NO 4\n" +
                        eng::formatString("int Select_Level %d\n", GetParam()) + "bool isRunMoreThanOnce true\nend\n");
     test::Game game({.settingsPath = path});
     EXPECT_EQ(Select_Level, 0);
@@ -254,7 +244,7 @@ TEST(HostileSettings, FirstRunMarkerOfTheWrongTypeKeepsTheProgress)
 {
     test::TempDir dir;
     const std::string path = dir.file("settings.txt");
-    writeAll(path, "veltrane-settings 1\nint GET_LEVEL_NO 4\nint isRunMoreThanOnce 1\nend\n");
+    writeFile(path, "veltrane-settings 1\nint GET_LEVEL_NO 4\nint isRunMoreThanOnce 1\nend\n");
     test::Game game({.settingsPath = path});
     EXPECT_EQ(Get_Level_No, 4);
     EXPECT_EQ(eng::SettingsStore(path).getInt("GET_LEVEL_NO"), 4);
@@ -306,7 +296,7 @@ TEST(HostileSettings, NearlyFullFileStillLetsACaseBePlayed)
     for (int i = 0; text.size() < eng::SettingsStore::kMaxFileSize - 40; ++i) {
         text += eng::formatString("int filler_%06d 0\n", i);
     }
-    writeAll(path, text + "end\n");
+    writeFile(path, text + "end\n");
     {
         test::Game game({.settingsPath = path});
         EXPECT_EQ(HINTS, 3);
@@ -321,7 +311,7 @@ TEST(HostileSettings, NearlyFullFileStillLetsACaseBePlayed)
     }
     test::Game restarted({.settingsPath = path});
     EXPECT_EQ(diagsWith(restarted, "larger than").size(), 1u);
-    EXPECT_NE(readAll(path + ".damaged").find("int GET_LEVEL_NO 3\n"), std::string::npos);
+    EXPECT_NE(slurp(path + ".damaged").find("int GET_LEVEL_NO 3\n"), std::string::npos);
     EXPECT_EQ(Get_Level_No, 1);
 }
 
@@ -383,16 +373,16 @@ std::string damagedPack(const test::TempDir& dir, const BadAsset& c)
         if (name == c.file) continue;
         fs::create_symlink(fs::absolute(entry.path()), pack / name);
     }
-    const std::string original = readAll(std::string(VELTRANE_TEST_ASSETS) + "/" + c.file);
+    const std::string original = slurp(std::string(VELTRANE_TEST_ASSETS) + "/" + c.file);
     const std::string target = (pack / c.file).string();
     switch (c.damage) {
     case Damage::Missing: break;
-    case Damage::Empty: writeAll(target, ""); break;
-    case Damage::Garbage: writeAll(target, binaryBytes()); break;
-    case Damage::CutShort: writeAll(target, original.substr(0, c.keep ? c.keep : cutAfterAKey(original))); break;
+    case Damage::Empty: writeFile(target, ""); break;
+    case Damage::Garbage: writeFile(target, binaryBytes()); break;
+    case Damage::CutShort: writeFile(target, original.substr(0, c.keep ? c.keep : cutAfterAKey(original))); break;
     case Damage::Fifo: ::mkfifo(target.c_str(), 0600); break;
-    case Damage::HugePicture: writeAll(target, hugePng()); break;
-    case Damage::HugeText: writeAll(target, original + std::string(2 * 1024 * 1024, '#') + "\n"); break;
+    case Damage::HugePicture: writeFile(target, hugePng()); break;
+    case Damage::HugeText: writeFile(target, original + std::string(2 * 1024 * 1024, '#') + "\n"); break;
     }
     return pack.string();
 }

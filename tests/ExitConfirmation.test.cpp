@@ -150,9 +150,7 @@ TEST(ExitConfirmation, YesEndsTheRunnerProcess)
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    std::ifstream out(dir.file("out.txt"));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(out, line);) lines.push_back(line);
+    const std::vector<std::string> lines = test::linesOf(test::slurp(dir.file("out.txt")));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(test::signature(lines.back()), "exit 0");
     EXPECT_EQ(test::jsonField(lines.back(), "t"), "1");

@@ -11,31 +11,13 @@
 #include <vector>
 
 #include "app/AppDelegate.hpp"
-#include "app/Globals.hpp"
+#include "game/Globals.hpp"
 #include "engine/Engine.hpp"
 #include "engine/HeadlessRunner.hpp"
 
+#include "TestFiles.hpp"
+
 namespace test {
-
-// A fresh directory under the system's temp folder, removed with the object.
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "veltrane-test-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::string& path() const { return m_path; }
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
 
 struct GameOptions {
     eng::Size size{1024, 768};
@@ -90,7 +72,7 @@ public:
     }
 
     // Every output line so far, and the lines since the last call of takeLines().
-    std::vector<std::string> lines() const { return split(m_out.str()); }
+    std::vector<std::string> lines() const { return linesOf(m_out.str()); }
     std::vector<std::string> takeLines()
     {
         std::vector<std::string> all = lines();
@@ -127,14 +109,6 @@ public:
     const TempDir& dir() const { return m_dir; }
 
 private:
-    static std::vector<std::string> split(const std::string& text)
-    {
-        std::vector<std::string> out;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) out.push_back(line);
-        return out;
-    }
-
     TempDir m_dir;
     std::string m_settingsPath;
     game::AppDelegate m_app;

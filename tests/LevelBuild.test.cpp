@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "LevelPlay.hpp"
+#include "engine/Assert.hpp"
+#include "level/CaseRecord.hpp"
 #include "engine/Json.hpp"
 #include "engine/Label.hpp"
 #include "engine/Log.hpp"
@@ -256,6 +258,18 @@ TEST(LevelBuild, MakesScenesOnlyForTheFiveCases)
         ASSERT_NE(scene->screen(), nullptr);
         EXPECT_EQ(scene->screen()->className(), name);
     }
+}
+
+// A wrong case number is a programmer's mistake: caught by the check, never read
+// past the table.
+TEST(LevelBuild, AWrongCaseNumberIsCaughtBeforeTheTableIsRead)
+{
+    struct Thrown {};
+    const eng::AssertHandler previous =
+        eng::setAssertHandler([](const eng::AssertFailure&) { throw Thrown{}; });
+    for (int n : {0, 6, -1}) EXPECT_THROW(level::caseRecord(n), Thrown) << n;
+    for (int n = 1; n <= 5; ++n) EXPECT_EQ(level::caseRecord(n).number, n);
+    eng::setAssertHandler(previous);
 }
 
 // The more-games button waits 2 s, swells to 1.1 times its scale for 0.1 s and back.

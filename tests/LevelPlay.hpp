@@ -33,8 +33,8 @@ inline std::optional<eng::Vec2> freePoint(const level::Phase& level, eng::Rect a
 {
     area.x0 = std::max(area.x0, 1.0f);
     area.x1 = std::min(area.x1, 1024 * level.Scale_X - 1);
-    area.y0 = std::max(area.y0, 135 * level.Scale_Y + 1);
-    area.y1 = std::min(area.y1, 625 * level.Scale_Y - 1);
+    area.y0 = std::max(area.y0, level::kPlayAreaBottom * level.Scale_Y + 1);
+    area.y1 = std::min(area.y1, level::kPlayAreaTop * level.Scale_Y - 1);
     return randomplayer::freePoint(area, avoid);
 }
 

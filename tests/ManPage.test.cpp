@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+
+#include "TestFiles.hpp"
 
 namespace {
 
@@ -23,10 +24,8 @@ std::set<std::string> longOptions(const std::string& text)
 // The page as it reads: roff's escaped hyphens plain, font changes dropped.
 std::string manPageText()
 {
-    std::ifstream in(std::string(VELTRANE_SOURCE_DIR) + "/packaging/veltrane.6.in");
-    std::ostringstream raw;
-    raw << in.rdbuf();
-    std::string text = std::regex_replace(raw.str(), std::regex(R"(\\f[BIRP])"), "");
+    const std::string raw = test::slurp(std::string(VELTRANE_SOURCE_DIR) + "/packaging/veltrane.6.in");
+    std::string text = std::regex_replace(raw, std::regex(R"(\\f[BIRP])"), "");
     return std::regex_replace(text, std::regex(R"(\\-)"), "-");
 }
 

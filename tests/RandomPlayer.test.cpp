@@ -3,7 +3,6 @@
 // broken state they exist for.
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "GameHarness.hpp"
 #include "engine/Log.hpp"
@@ -93,13 +92,9 @@ TEST(RandomPlayer, RecordedSessionsReplayInTheRunnerByteForByte)
                                     " --settings " + settings + " --assets " + VELTRANE_TEST_ASSETS + " > " +
                                     dir.file("replayed.jsonl");
         ASSERT_EQ(std::system(command.c_str()), 0);
-        const auto read = [](const std::string& path) {
-            std::ifstream in(path);
-            return std::string(std::istreambuf_iterator<char>(in), {});
-        };
-        const std::string recorded = read(base + ".jsonl");
+        const std::string recorded = test::slurp(base + ".jsonl");
         EXPECT_GT(recorded.size(), 1000u);
-        EXPECT_EQ(read(dir.file("replayed.jsonl")), recorded);
+        EXPECT_EQ(test::slurp(dir.file("replayed.jsonl")), recorded);
     }
 }
 

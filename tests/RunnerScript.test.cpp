@@ -15,7 +15,7 @@
 #include "HeadlessBinary.hpp"
 #include "MenuEvents.hpp"
 #include "engine/SaveLock.hpp"
-#include "TextFiles.hpp"
+#include "TestFiles.hpp"
 
 namespace {
 

@@ -9,6 +9,6 @@ int main()
     static game::AppDelegate app;
     static platform::WebSide side;
     platform::setPlatformSide(&side);
-    eng::runWeb(app, eng::WebOptions{});
+    eng::runWeb(app, eng::WebOptions{.settingsPath = "/veltrane/settings.txt"});
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/AppDelegate.hpp"
+#include "app/AssetLocation.hpp"
 #include "engine/HeadlessRunner.hpp"
 
 int main(int argc, char** argv)
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "veltrane: the web runner needs --assets DIR (the pack built natively)\n");
         return 2;
     }
+    if (options->settingsPath.empty()) options->settingsPath = game::defaultSettingsPath();
     game::AppDelegate app;
     return eng::runHeadless(app, *options, std::cout);
 }

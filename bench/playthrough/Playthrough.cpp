@@ -14,11 +14,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 
 #include "DesktopSession.hpp"
 #include "app/AppDelegate.hpp"
-#include "app/Globals.hpp"
+#include "engine/Options.hpp"
+#include "game/Globals.hpp"
 #include "level/Phase.hpp"
 
 namespace {
@@ -51,11 +53,26 @@ int main(int argc, char** argv)
     options.settingsPath = (std::filesystem::temp_directory_path() / "veltrane-playthrough.txt").string();
     options.vsync = false;
     options.renderer = eng::RendererChoice::Software;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string arg = argv[i], value = argv[i + 1];
-        if (arg == "--rounds") rounds = std::max(1, std::atoi(value.c_str()));
-        else if (arg == "--window") std::sscanf(value.c_str(), "%dx%d", &options.width, &options.height);
-        else if (arg == "--renderer" && value == "accelerated") options.renderer = eng::RendererChoice::Accelerated;
+    eng::OptionReader reader(std::vector<std::string>(argv + 1, argv + argc));
+    while (reader.next()) {
+        if (reader.is("--rounds")) {
+            if (auto n = reader.number(1, 1000, "--rounds takes a whole number from 1 to 1000")) rounds = static_cast<int>(*n);
+        } else if (reader.is("--window")) {
+            if (auto size = reader.size({160, 120}, {16384, 16384}, "--window takes WxH, for example 1024x768")) {
+                options.width = size->width;
+                options.height = size->height;
+            }
+        } else if (reader.is("--renderer")) {
+            if (auto r = reader.choice({"software", "accelerated"}, "--renderer takes software or accelerated")) {
+                options.renderer = *r == "software" ? eng::RendererChoice::Software : eng::RendererChoice::Accelerated;
+            }
+        } else {
+            reader.refuseUnknown();
+        }
+    }
+    if (reader.refused()) {
+        std::fprintf(stderr, "veltrane_playthrough: %s\n", reader.error().c_str());
+        return 2;
     }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {

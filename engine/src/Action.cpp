@@ -1,7 +1,6 @@
 #include "engine/Action.hpp"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
 #include "engine/Node.hpp"

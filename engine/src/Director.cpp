@@ -116,7 +116,10 @@ void Director::createView(const std::string& title)
 {
     m_viewTitle = title;
     m_hasView = true;
-    if (m_viewFactory) m_visibleSize = m_viewFactory(title);
+    if (!m_viewFactory) return;
+    const std::optional<Size> size = m_viewFactory(title);
+    m_hasView = size.has_value();
+    if (size) m_visibleSize = *size;
 }
 
 void Director::setFrameInterval(double seconds)

@@ -1,6 +1,7 @@
 #include "engine/Engine.hpp"
 
-#include <cassert>
+#include "engine/Assert.hpp"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,10 +18,6 @@ std::uint64_t splitmix64(std::uint64_t x)
     return x ^ (x >> 31);
 }
 
-std::string settingsPathOf(const EngineConfig& config)
-{
-    return config.settingsPath.empty() ? SettingsStore::defaultPath() : config.settingsPath;
-}
 
 } // namespace
 
@@ -29,10 +26,10 @@ Engine::Engine(const EngineConfig& config, AudioBackend& audioBackend)
       m_director(config.visibleSize),
       m_touches(m_director),
       m_audio(audioBackend, m_assets),
-      m_settings(settingsPathOf(config)),
+      m_settings(config.settingsPath),
       m_seed(config.seed)
 {
-    assert(g_current == nullptr && "one engine at a time");
+    ENG_ASSERT(g_current == nullptr, "one engine at a time");
     g_current = this;
 }
 
@@ -65,7 +62,7 @@ void Engine::exitProcess(int status)
 
 Engine& engine()
 {
-    assert(g_current && "no engine");
+    ENG_ASSERT(g_current != nullptr, "no engine");
     return *g_current;
 }
 

@@ -1,182 +1,20 @@
 #include "engine/HeadlessRunner.hpp"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
+#include "EventPrinter.hpp"
 #include "engine/Application.hpp"
 #include "engine/Engine.hpp"
-#include "engine/Json.hpp"
+#include "engine/Lifecycle.hpp"
 #include "engine/Log.hpp"
-#include "engine/SceneDump.hpp"
 #include "engine/SaveLock.hpp"
 #include "engine/Script.hpp"
 #include "engine/StandardStreams.hpp"
 #include "RegularFile.hpp"
 
 namespace eng {
-
-// Prints every engine event as a line of JSON, stamped with the game time.
-class EventPrinter final : public EngineObserver, public AudioBackend {
-public:
-    explicit EventPrinter(std::ostream& out) : m_out(out) {}
-
-    void attach(Engine& engine) { m_engine = &engine; }
-
-    JsonWriter& begin(std::string_view kind)
-    {
-        m_json.clear();
-        m_json.beginObject();
-        m_json.field("t", m_engine ? toSeconds(m_engine->director().time()) : 0.0);
-        m_json.field("kind", kind);
-        return m_json;
-    }
-
-    void finish()
-    {
-        m_json.endObject();
-        m_out << m_json.str() << '\n';
-        m_out.flush();
-    }
-
-    void line(std::string_view kind, std::string_view text)
-    {
-        begin(kind).field("text", text);
-        finish();
-    }
-
-    void onScene(std::string_view op, std::string_view className) override
-    {
-        begin("scene").field("op", op).field("scene", className);
-        finish();
-    }
-
-    void onExit(int status) override
-    {
-        begin("exit").field("status", status);
-        finish();
-    }
-
-    void onPlatformCall(std::string_view kind, std::string_view op, const std::string& fields) override
-    {
-        JsonWriter& json = begin(kind);
-        json.field("op", op);
-        m_json.endObject();
-        std::string text = m_json.str();
-        text.pop_back();
-        if (!fields.empty()) text += "," + fields;
-        m_out << text << "}\n";
-        m_out.flush();
-    }
-
-    void perform(const AudioCall& call) override
-    {
-        JsonWriter& json = begin("audio");
-        json.field("op", call.op);
-        if (call.op == "music_play") {
-            json.field("file", call.file).field("loop", call.loop);
-        } else if (call.op == "effect_play") {
-            json.field("file", call.file).field("loop", call.loop);
-            json.field("pitch", call.pitch).field("pan", call.pan).field("gain", call.gain);
-        } else if (call.op == "music_volume" || call.op == "effects_volume") {
-            json.field("volume", call.volume);
-        }
-        finish();
-    }
-
-    void settings(std::string_view op, std::string_view key, int value)
-    {
-        JsonWriter& json = begin("settings");
-        json.field("op", op);
-        if (op != "flush") json.field("key", key).field("value", value);
-        finish();
-    }
-
-private:
-    std::ostream& m_out;
-    Engine* m_engine = nullptr;
-    JsonWriter m_json;
-};
-
-namespace {
-
-void dump(EventPrinter& printer, Engine& engine)
-{
-    JsonWriter& json = printer.begin("dump");
-    json.key("scenes");
-    writeSceneStack(json, engine.director());
-    printer.finish();
-}
-
-void state(EventPrinter& printer, Engine& engine, const Application& app)
-{
-    JsonWriter& json = printer.begin("state");
-    json.key("globals").beginObject();
-    app.reportGlobals(json);
-    json.endObject();
-    json.key("screen").beginObject();
-    if (Scene* scene = engine.director().runningScene()) {
-        json.field("class", scene->className());
-        if (const Layer* screen = scene->screen()) screen->reportState(json);
-    }
-    json.endObject();
-    json.field("paused", engine.director().isPaused());
-    json.key("settings");
-    writeSettings(json, engine.settings());
-    printer.finish();
-}
-
-bool parseSize(const std::string& text, Size* size)
-{
-    int w = 0, h = 0;
-    char x = 0, extra = 0;
-    std::istringstream in(text);
-    if (!(in >> w >> x >> h) || (x != 'x' && x != 'X') || (in >> extra)) return false;
-    if (w < 16 || h < 16 || w > 16384 || h > 16384) return false;
-    *size = {static_cast<float>(w), static_cast<float>(h)};
-    return true;
-}
-
-} // namespace
-
-std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& args, std::string* error)
-{
-    RunnerOptions options;
-    auto fail = [&](const std::string& message) {
-        if (error) *error = message;
-        return std::nullopt;
-    };
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--headless") continue;
-        if (i + 1 >= args.size()) return fail("option " + arg + " needs a value");
-        const std::string& value = args[++i];
-        if (arg == "--script") {
-            options.scriptPath = value;
-        } else if (arg == "--size") {
-            if (!parseSize(value, &options.size)) return fail("--size takes WxH, each 16 to 16384, for example 1024x768");
-        } else if (arg == "--settings") {
-            options.settingsPath = value;
-        } else if (arg == "--assets") {
-            options.assetDirectory = value;
-        } else if (arg == "--seed") {
-            char* end = nullptr;
-            errno = 0;
-            const unsigned long long seed = std::strtoull(value.c_str(), &end, 10);
-            if (value.empty() || *end != '\0' || errno != 0 || value[0] == '-') return fail("--seed takes a whole number");
-            options.seed = seed;
-        } else if (arg == "--scene") {
-            options.scene = value;
-        } else {
-            return fail("unknown option " + arg);
-        }
-    }
-    if (options.scriptPath.empty()) return fail("--headless needs --script FILE");
-    return options;
-}
 
 HeadlessSession::HeadlessSession(Application& app, const RunnerOptions& options, std::ostream& out)
     : m_app(app), m_options(options), m_printer(std::make_unique<EventPrinter>(out))
@@ -214,14 +52,7 @@ bool HeadlessSession::start()
             m_engine->director().end();
         });
     }
-    m_app.didFinishLaunching();
-    m_engine->director().applyPendingChange();
-    if (m_options.scene.empty()) return true;
-    std::unique_ptr<Scene> scene = m_app.makeScene(m_options.scene);
-    if (!scene) return false;
-    m_engine->director().replaceScene(std::move(scene));
-    m_engine->director().applyPendingChange();
-    return true;
+    return startApplication(m_app, m_engine->director(), m_options.scene) != StartResult::NoScene;
 }
 
 void HeadlessSession::tap(Vec2 at)
@@ -248,13 +79,9 @@ void HeadlessSession::frames(long count)
 
 void HeadlessSession::background() { m_app.didEnterBackground(); }
 void HeadlessSession::foreground() { m_app.willEnterForeground(); }
-void HeadlessSession::back()
-{
-    m_app.didRequestBack();
-    m_engine->director().applyPendingChange();
-}
-void HeadlessSession::dump() { eng::dump(*m_printer, *m_engine); }
-void HeadlessSession::state() { eng::state(*m_printer, *m_engine, m_app); }
+void HeadlessSession::back() { requestBack(m_app, m_engine->director()); }
+void HeadlessSession::dump() { m_printer->dump(*m_engine); }
+void HeadlessSession::state() { m_printer->state(*m_engine, m_app); }
 
 void HeadlessSession::screenshot(const std::string& path)
 {
@@ -289,11 +116,11 @@ namespace {
 constexpr std::size_t kMaxScriptSize = 64u * 1024 * 1024;
 
 // The output is what a run is for: a run whose output was lost has failed.
-int finalStatus(std::ostream& out, int status)
+int finalStatus(std::ostream& out, int status, const std::string& program)
 {
     out.flush();
     if (out) return status;
-    std::fprintf(stderr, "veltrane: the output could not be written (standard output closed or full)\n");
+    std::fprintf(stderr, "%s: the output could not be written (standard output closed or full)\n", program.c_str());
     return status == 0 ? 1 : status;
 }
 
@@ -302,57 +129,54 @@ int finalStatus(std::ostream& out, int status)
 int runHeadless(Application& app, const RunnerOptions& options, std::ostream& out,
                 std::function<bool(Engine&, const std::string&)> screenshotter)
 {
+    // Messages are signed with the program's short name, as every other line it prints.
+    const std::string program = app.config().shortName;
     if (fillClosedStandardStreams().output && &out == &std::cout) {
-        std::fprintf(stderr, "veltrane: standard output is closed: nowhere to print the run\n");
+        std::fprintf(stderr, "%s: standard output is closed: nowhere to print the run\n", program.c_str());
         return 1;
     }
     std::string text;
     int error = 0;
     const FileStatus read = readRegularFile(options.scriptPath, kMaxScriptSize, text, error);
     if (read != FileStatus::Ok) {
-        std::cerr << "veltrane: cannot read the script " << options.scriptPath << " ("
+        std::cerr << program << ": cannot read the script " << options.scriptPath << " ("
                   << describe(read, error, kMaxScriptSize) << ")\n";
         return 2;
     }
     std::string message;
     const auto script = parseScript(text, &message);
     if (!script) {
-        std::cerr << "veltrane: " << options.scriptPath << ": " << message << "\n";
+        std::cerr << program << ": " << options.scriptPath << ": " << message << "\n";
         return 2;
     }
     if (!options.scene.empty() && !app.hasScene(options.scene)) {
-        std::cerr << "veltrane: no screen class named " << options.scene << "\n";
+        std::cerr << program << ": no screen class named " << options.scene << "\n";
         return 2;
     }
     // Held until the run ends, so that no second game plays on the same save.
-    std::optional<SaveLock> lock;
-    std::string lockMessage;
-    const SaveLock::Result locked = SaveLock::acquire(options.settingsPath, lock, lockMessage);
-    if (locked == SaveLock::Result::Busy) {
-        std::cerr << "veltrane: " << lockMessage << "\n";
-        return kSaveInUseStatus;
-    }
+    SaveClaim save;
+    if (!save.take(app.config(), options.settingsPath)) return kSaveInUseStatus;
     HeadlessSession session(app, options, out);
-    if (locked == SaveLock::Result::Unavailable) diag("settings", "%s", lockMessage.c_str());
+    save.reportUnlocked();
     session.setScreenshotter(std::move(screenshotter));
     if (!options.keepProcessOnExit) {
         // The game ends the process from inside a handler: check the output first.
-        session.engine().setExitHandler([&out](int status) {
-            const int final = finalStatus(out, status);
+        session.engine().setExitHandler([&out, program](int status) {
+            const int final = finalStatus(out, status, program);
             std::fflush(stdout);
             std::fflush(stderr);
             std::exit(final);
         });
     }
     if (!session.start()) {
-        std::cerr << "veltrane: no screen class named " << options.scene << "\n";
+        std::cerr << program << ": no screen class named " << options.scene << "\n";
         return 2;
     }
     for (const ScriptCommand& command : *script) {
         if (session.engine().director().hasEnded()) break;
         session.run(command);
     }
-    return finalStatus(out, 0);
+    return finalStatus(out, 0, program);
 }
 
 } // namespace eng

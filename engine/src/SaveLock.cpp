@@ -9,21 +9,26 @@
 #include <unistd.h>
 
 #include "FilePaths.hpp"
-#include "engine/SettingsStore.hpp"
 #include "engine/Log.hpp"
 
 namespace eng {
 
-SaveLock::Result SaveLock::acquire(const std::string& settingsPath, std::optional<SaveLock>& lock, std::string& message)
+SaveLock::Result SaveLock::acquire(const std::string& settingsPath, std::optional<SaveLock>& lock, std::string& message,
+                                   std::string_view productName)
 {
     lock.reset();
     message.clear();
-    const std::string path = settingsPath.empty() ? SettingsStore::defaultPath() : settingsPath;
+    if (settingsPath.empty()) {
+        lock.emplace(SaveLock({}, -1));
+        return Result::Held;
+    }
+    const std::string& path = settingsPath;
     const std::optional<std::string> file = resolveLinks(path);
     const std::string lockPath = (file ? *file : path) + ".lock";
 #ifdef __EMSCRIPTEN__
     // The browser's file system lives in one page and cannot lock; each page has its
     // own copy of the save in memory, written back to the page's storage as a whole.
+    (void)productName;
     lock.emplace(SaveLock(lockPath, -1));
     return Result::Held;
 #else
@@ -41,8 +46,9 @@ SaveLock::Result SaveLock::acquire(const std::string& settingsPath, std::optiona
         if (error == EINTR) continue;
         ::close(fd);
         if (error == EWOULDBLOCK) {
-            message = formatString("the save %s is in use by another Veltrane (lock %s held): close that one first",
-                                   path.c_str(), lockPath.c_str());
+            const std::string other = productName.empty() ? std::string("process") : std::string(productName);
+            message = formatString("the save %s is in use by another %s (lock %s held): close that one first",
+                                   path.c_str(), other.c_str(), lockPath.c_str());
             return Result::Busy;
         }
         // A file system without locks (some network mounts): better a game than none.

@@ -6,9 +6,9 @@
 
 namespace {
 
-using enginetest::EngineTest;
+class ActionTest : public enginetest::EngineTest {};
 
-TEST_F(EngineTest, ActionsEndExactlyAtTheirTargets)
+TEST_F(ActionTest, ActionsEndExactlyAtTheirTargets)
 {
     eng::Layer* layer = runLayer();
     struct Case {
@@ -50,7 +50,7 @@ TEST_F(EngineTest, ActionsEndExactlyAtTheirTargets)
     }
 }
 
-TEST_F(EngineTest, JumpRisesToItsHeightHalfwayThroughEachJump)
+TEST_F(ActionTest, JumpRisesToItsHeightHalfwayThroughEachJump)
 {
     eng::Layer* layer = runLayer();
     auto* node = layer->addChild(std::make_unique<eng::Layer>());
@@ -62,7 +62,7 @@ TEST_F(EngineTest, JumpRisesToItsHeightHalfwayThroughEachJump)
     EXPECT_NEAR(node->position().y, 100, 1e-3);
 }
 
-TEST(Easing, BackInOutKeepsItsEndPointsAndOvershoots)
+TEST_F(ActionTest, EasingBackInOutKeepsItsEndPointsAndOvershoots)
 {
     EXPECT_EQ(eng::easeBackInOut(0.0), 0.0);
     EXPECT_EQ(eng::easeBackInOut(1.0), 1.0);
@@ -71,7 +71,7 @@ TEST(Easing, BackInOutKeepsItsEndPointsAndOvershoots)
     EXPECT_GT(eng::easeBackInOut(0.9), 1.0);  // overshoots before settling
 }
 
-TEST_F(EngineTest, EasedMoveOvershootsAtBothEndsAndLands)
+TEST_F(ActionTest, EasedMoveOvershootsAtBothEndsAndLands)
 {
     eng::Layer* layer = runLayer();
     auto* node = layer->addChild(std::make_unique<eng::Layer>());
@@ -85,7 +85,7 @@ TEST_F(EngineTest, EasedMoveOvershootsAtBothEndsAndLands)
     EXPECT_EQ(node->position().y, 100.0f);
 }
 
-TEST_F(EngineTest, SequenceCarriesLeftoverTimeSoStepsNeverDrift)
+TEST_F(ActionTest, SequenceCarriesLeftoverTimeSoStepsNeverDrift)
 {
     eng::Layer* layer = runLayer();
     auto* node = layer->addChild(std::make_unique<eng::Layer>());
@@ -109,7 +109,7 @@ TEST_F(EngineTest, SequenceCarriesLeftoverTimeSoStepsNeverDrift)
 
 // A together() that ends inside a frame hands the rest of that frame to the next step:
 // 0.025 s together (1.5 frames), then a 0.05 s move from 0 to 120.
-TEST_F(EngineTest, TogetherHandsItsLeftoverTimeToTheNextStep)
+TEST_F(ActionTest, TogetherHandsItsLeftoverTimeToTheNextStep)
 {
     eng::Layer* layer = runLayer();
     auto* node = layer->addChild(std::make_unique<eng::Layer>());
@@ -128,7 +128,7 @@ TEST_F(EngineTest, TogetherHandsItsLeftoverTimeToTheNextStep)
     EXPECT_EQ(node->runningActions(), 0u);
 }
 
-TEST_F(EngineTest, ZeroLengthStepCompletesOnTheNextUpdate)
+TEST_F(ActionTest, ZeroLengthStepCompletesOnTheNextUpdate)
 {
     eng::Layer* layer = runLayer();
     auto* node = layer->addChild(std::make_unique<eng::Layer>());
@@ -144,7 +144,7 @@ TEST_F(EngineTest, ZeroLengthStepCompletesOnTheNextUpdate)
     EXPECT_EQ(node->position(), (eng::Vec2{9, 9}));
 }
 
-TEST_F(EngineTest, RepeatForeverAndTogetherKeepTheirRhythm)
+TEST_F(ActionTest, RepeatForeverAndTogetherKeepTheirRhythm)
 {
     eng::Layer* layer = runLayer();
     auto* line = layer->addChild(std::make_unique<eng::Layer>());
@@ -166,7 +166,7 @@ TEST_F(EngineTest, RepeatForeverAndTogetherKeepTheirRhythm)
     EXPECT_EQ(flyer->runningActions(), 0u);
 }
 
-TEST_F(EngineTest, PositionActionsRunTogetherStack)
+TEST_F(ActionTest, PositionActionsRunTogetherStack)
 {
     eng::Layer* layer = runLayer();
     auto* node = layer->addChild(std::make_unique<eng::Layer>());
@@ -180,7 +180,7 @@ TEST_F(EngineTest, PositionActionsRunTogetherStack)
     EXPECT_EQ(node->position(), (eng::Vec2{60, 100}));
 }
 
-TEST_F(EngineTest, SeparateMovesOnOneNodeLeaveItWhereTheLatestPutsIt)
+TEST_F(ActionTest, SeparateMovesOnOneNodeLeaveItWhereTheLatestPutsIt)
 {
     eng::Layer* layer = runLayer();
     auto* node = layer->addChild(std::make_unique<eng::Layer>());
@@ -191,7 +191,7 @@ TEST_F(EngineTest, SeparateMovesOnOneNodeLeaveItWhereTheLatestPutsIt)
     EXPECT_EQ(node->position(), (eng::Vec2{200, -55}));
 }
 
-TEST_F(EngineTest, ManyActionsRunOnOneNodeAtOnce)
+TEST_F(ActionTest, ManyActionsRunOnOneNodeAtOnce)
 {
     eng::Layer* layer = runLayer();
     auto* node = layer->addChild(std::make_unique<eng::Layer>());

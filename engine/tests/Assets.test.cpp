@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/Log.hpp"
+
+#include "TestFiles.hpp"
 
 namespace {
 
@@ -30,23 +31,16 @@ class AssetsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/veltrane-assets-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = pattern;
         eng::setDiagSink([this](std::string_view line) { m_diags.emplace_back(line); });
     }
     void TearDown() override
     {
         eng::setDiagSink({});
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
     }
-    void write(const std::string& name, const std::string& bytes)
-    {
-        std::ofstream(m_dir + "/" + name, std::ios::binary) << bytes;
-    }
+    void write(const std::string& name, const std::string& bytes) { test::writeFile(m_tmp.file(name), bytes); }
 
-    std::string m_dir;
+    test::TempDir m_tmp;
+    std::string m_dir = m_tmp.path();
     std::vector<std::string> m_diags;
 };
 

@@ -6,9 +6,9 @@
 
 namespace {
 
-using enginetest::EngineTest;
+class DirectorTest : public enginetest::EngineTest {};
 
-TEST_F(EngineTest, ReplacementTakesEffectOnceTheHandlerReturns)
+TEST_F(DirectorTest, ReplacementTakesEffectOnceTheHandlerReturns)
 {
     eng::Layer* layer = runLayer("Old");
     std::string seenInside;
@@ -27,7 +27,7 @@ TEST_F(EngineTest, ReplacementTakesEffectOnceTheHandlerReturns)
     EXPECT_EQ(laterTimers, 0);
 }
 
-TEST_F(EngineTest, LatestRequestWins)
+TEST_F(DirectorTest, LatestRequestWins)
 {
     runLayer("Start");
     for (const char* name : {"First", "Second"}) {
@@ -40,7 +40,7 @@ TEST_F(EngineTest, LatestRequestWins)
     EXPECT_EQ(director().sceneStack().size(), 1u);
 }
 
-TEST_F(EngineTest, FadeRunsTheNewSceneAtOnceAndFreezesTheOldOnesTimers)
+TEST_F(DirectorTest, FadeRunsTheNewSceneAtOnceAndFreezesTheOldOnesTimers)
 {
     eng::Layer* old = runLayer("Old");
     int oldTicks = 0;
@@ -65,7 +65,7 @@ TEST_F(EngineTest, FadeRunsTheNewSceneAtOnceAndFreezesTheOldOnesTimers)
     EXPECT_EQ(director().fadingOutScene(), nullptr);
 }
 
-TEST_F(EngineTest, StackedSceneSuspendsTheOneBelow)
+TEST_F(DirectorTest, StackedSceneSuspendsTheOneBelow)
 {
     eng::Layer* level = runLayer("Level");
     int levelTicks = 0;
@@ -83,7 +83,7 @@ TEST_F(EngineTest, StackedSceneSuspendsTheOneBelow)
     EXPECT_EQ(stack[1]->className(), "Level");
 }
 
-TEST_F(EngineTest, StoppedFrameLoopRunsNoFrames)
+TEST_F(DirectorTest, StoppedFrameLoopRunsNoFrames)
 {
     eng::Layer* layer = runLayer();
     int ticks = 0;

@@ -3,15 +3,16 @@
 // settings file in a fresh temp directory, and every audio call recorded.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Action.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
+
+#include "TestFiles.hpp"
 
 namespace enginetest {
 
@@ -24,22 +25,16 @@ public:
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override { start({1024, 768}); }
-    void TearDown() override
-    {
-        m_engine.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
-    }
+    void TearDown() override { m_engine.reset(); }
 
     void start(eng::Size size)
     {
         m_engine.reset();
-        std::string pattern = (std::filesystem::temp_directory_path() / "veltrane-engine-XXXXXX").string();
-        m_dir = ::mkdtemp(pattern.data()) ? pattern : std::string("/tmp");
+        m_dir.emplace();
         eng::EngineConfig config;
         config.visibleSize = size;
         config.assetDirectory = VELTRANE_TEST_ASSETS;
-        config.settingsPath = m_dir + "/settings.txt";
+        config.settingsPath = m_dir->file("settings.txt");
         m_engine = std::make_unique<eng::Engine>(config, audio);
     }
 
@@ -66,7 +61,7 @@ protected:
     }
 
     RecordingAudio audio;
-    std::string m_dir;
+    std::optional<test::TempDir> m_dir; // a fresh one for every start
     std::unique_ptr<eng::Engine> m_engine;
 };
 

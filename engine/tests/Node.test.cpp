@@ -6,7 +6,7 @@
 
 namespace {
 
-using enginetest::EngineTest;
+class NodeTest : public enginetest::EngineTest {};
 
 // A plain node with a content size, anchored at its centre.
 class Box : public eng::Node {
@@ -22,7 +22,7 @@ void expectRect(eng::Rect r, float x0, float y0, float x1, float y1)
     EXPECT_NEAR(r.y1, y1, 1e-3);
 }
 
-TEST_F(EngineTest, BoundingBoxFollowsPositionScaleAndRotation)
+TEST_F(NodeTest, BoundingBoxFollowsPositionScaleAndRotation)
 {
     struct Case {
         const char* what;
@@ -53,7 +53,7 @@ TEST_F(EngineTest, BoundingBoxFollowsPositionScaleAndRotation)
     expectRect(turned.boundingBox(), -half, -half, half, half);
 }
 
-TEST_F(EngineTest, PositiveRotationTurnsClockwise)
+TEST_F(NodeTest, PositiveRotationTurnsClockwise)
 {
     eng::Layer* layer = runLayer();
     auto* parent = layer->addChild(std::make_unique<Box>(eng::Size{100, 100}));
@@ -67,7 +67,7 @@ TEST_F(EngineTest, PositiveRotationTurnsClockwise)
     EXPECT_NEAR((box.y0 + box.y1) / 2, 350, 1e-3);
 }
 
-TEST_F(EngineTest, WorldBoxComposesParentsAndCornerAnchoredGroups)
+TEST_F(NodeTest, WorldBoxComposesParentsAndCornerAnchoredGroups)
 {
     eng::Layer* layer = runLayer();
     // A layer-like parent puts its corner at its position: children sit at offsets.
@@ -85,7 +85,7 @@ TEST_F(EngineTest, WorldBoxComposesParentsAndCornerAnchoredGroups)
     EXPECT_NEAR(local.y, size.height / 2, 1e-3);
 }
 
-TEST_F(EngineTest, LaterChildIsInFrontAtEqualZAndReorderMovesToFront)
+TEST_F(NodeTest, LaterChildIsInFrontAtEqualZAndReorderMovesToFront)
 {
     Box root({1, 1});
     auto* a = root.addChild(std::make_unique<Box>(eng::Size{1, 1}), 1);
@@ -104,7 +104,7 @@ TEST_F(EngineTest, LaterChildIsInFrontAtEqualZAndReorderMovesToFront)
     EXPECT_EQ(order(), (std::vector<eng::Node*>{back, a, front, b}));
 }
 
-TEST_F(EngineTest, MissingPictureBecomesAPlaceholderReportedOnce)
+TEST_F(NodeTest, MissingPictureBecomesAPlaceholderReportedOnce)
 {
     std::vector<std::string> diags;
     eng::setDiagSink([&](std::string_view line) { diags.emplace_back(line); });

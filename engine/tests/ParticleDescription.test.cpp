@@ -39,7 +39,7 @@ end_spin = 180
 blend = additive           # additive | normal
 )";
 
-TEST(ParticleDescription, ParsesTheDocumentedExample)
+TEST(ParticleDescriptionTest, ParsesTheDocumentedExample)
 {
     std::string error;
     const auto d = parseParticleDescription(kExample, &error);
@@ -70,7 +70,7 @@ TEST(ParticleDescription, ParsesTheDocumentedExample)
     EXPECT_EQ(d->blend, ParticleBlend::Additive);
 }
 
-TEST(ParticleDescription, MissingKeysTakeDefaultsAndEndValuesFollowStart)
+TEST(ParticleDescriptionTest, MissingKeysTakeDefaultsAndEndValuesFollowStart)
 {
     const auto empty = parseParticleDescription("veltrane-particles 1\n", nullptr);
     ASSERT_TRUE(empty);
@@ -90,7 +90,7 @@ TEST(ParticleDescription, MissingKeysTakeDefaultsAndEndValuesFollowStart)
     EXPECT_EQ(d->maxParticles, ParticleDescription{}.maxParticles);
 }
 
-TEST(ParticleDescription, NumbersAreReadAsDecimals)
+TEST(ParticleDescriptionTest, NumbersAreReadAsDecimals)
 {
     struct Case {
         const char* value;
@@ -109,7 +109,7 @@ TEST(ParticleDescription, NumbersAreReadAsDecimals)
     }
 }
 
-TEST(ParticleDescription, RejectsBadInputWithItsLineNumber)
+TEST(ParticleDescriptionTest, RejectsBadInputWithItsLineNumber)
 {
     struct Case {
         std::string text;
@@ -172,7 +172,7 @@ TEST(ParticleDescription, RejectsBadInputWithItsLineNumber)
 
 // A cheap stand-in for the fuzzer: mutated copies of the example must either parse into
 // in-range values or be refused with a located message, under the sanitizers too.
-TEST(ParticleDescription, SurvivesMutatedInput)
+TEST(ParticleDescriptionTest, SurvivesMutatedInput)
 {
     const std::string example = kExample;
     std::uint64_t state = 12345;
@@ -214,7 +214,7 @@ TEST(ParticleDescription, SurvivesMutatedInput)
 // The cap times the largest size squared stays within what the desktop draws at 60
 // frames a second (10,000,000 square units); a refusal names the last line that set
 // the cap or a size.
-TEST(ParticleDescription, FillAreaIsBounded)
+TEST(ParticleDescriptionTest, FillAreaIsBounded)
 {
     struct Row {
         const char* body;

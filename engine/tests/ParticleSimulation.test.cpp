@@ -53,7 +53,7 @@ void run(ParticleSimulation& sim, int frames, Ticks dt = kFrame, float x = 0, fl
     for (int i = 0; i < frames; ++i) sim.advance(dt, x, y);
 }
 
-TEST(ParticleSimulation, SameSeedSameParticlesOtherSeedOthers)
+TEST(ParticleSimulationTest, SameSeedSameParticlesOtherSeedOthers)
 {
     ParticleSimulation a(varied(), 7);
     ParticleSimulation b(varied(), 7);
@@ -77,7 +77,7 @@ TEST(ParticleSimulation, SameSeedSameParticlesOtherSeedOthers)
     EXPECT_NE(newestA.life, newestC.life);
 }
 
-TEST(ParticleSimulation, EmitsExactlyWhatTheRateOwes)
+TEST(ParticleSimulationTest, EmitsExactlyWhatTheRateOwes)
 {
     struct Case {
         double rate;
@@ -105,7 +105,7 @@ TEST(ParticleSimulation, EmitsExactlyWhatTheRateOwes)
     }
 }
 
-TEST(ParticleSimulation, LiveParticlesNeverExceedTheCap)
+TEST(ParticleSimulationTest, LiveParticlesNeverExceedTheCap)
 {
     ParticleSimulation capped(immortal(1000, 50), 1);
     for (int frame = 0; frame < 120; ++frame) {
@@ -127,7 +127,7 @@ TEST(ParticleSimulation, LiveParticlesNeverExceedTheCap)
     EXPECT_EQ(refill.particles().size(), 30u);
 }
 
-TEST(ParticleSimulation, EmitterStopsAfterItsDurationAndDiesWithItsLastParticle)
+TEST(ParticleSimulationTest, EmitterStopsAfterItsDurationAndDiesWithItsLastParticle)
 {
     ParticleDescription d;
     d.duration = 1.0;
@@ -174,7 +174,7 @@ TEST(ParticleSimulation, EmitterStopsAfterItsDurationAndDiesWithItsLastParticle)
     EXPECT_FALSE(stopped.isActive());
 }
 
-TEST(ParticleSimulation, ParticlesStayPutWhenTheEmitterMoves)
+TEST(ParticleSimulationTest, ParticlesStayPutWhenTheEmitterMoves)
 {
     ParticleDescription d = immortal(60);
     d.speed = 50;
@@ -204,7 +204,7 @@ TEST(ParticleSimulation, ParticlesStayPutWhenTheEmitterMoves)
     }
 }
 
-TEST(ParticleSimulation, ParticlesFollowTheirAngleSpeedAndGravity)
+TEST(ParticleSimulationTest, ParticlesFollowTheirAngleSpeedAndGravity)
 {
     struct Case {
         float angle;
@@ -237,7 +237,7 @@ TEST(ParticleSimulation, ParticlesFollowTheirAngleSpeedAndGravity)
     }
 }
 
-TEST(ParticleSimulation, SizeColourAndSpinReachTheirEndValuesOverALife)
+TEST(ParticleSimulationTest, SizeColourAndSpinReachTheirEndValuesOverALife)
 {
     ParticleDescription d;
     d.maxParticles = 1;

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "TestFiles.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -18,15 +20,7 @@ class SaveLockTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/veltrane-lock-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = pattern;
         m_path = m_dir + "/settings.txt";
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
     }
     SaveLock::Result take(const std::string& path, std::optional<SaveLock>& lock)
     {
@@ -36,7 +30,8 @@ protected:
         return result;
     }
 
-    std::string m_dir;
+    test::TempDir m_tmp;
+    std::string m_dir = m_tmp.path();
     std::string m_path;
     std::string m_message;
 };

@@ -10,7 +10,7 @@ namespace {
 
 using eng::ScriptCommand;
 
-TEST(Script, RefusesBadLinesNamingThemAndQuotingShort)
+TEST(ScriptTest, RefusesBadLinesNamingThemAndQuotingShort)
 {
     struct Row {
         const char* name;
@@ -38,7 +38,7 @@ TEST(Script, RefusesBadLinesNamingThemAndQuotingShort)
 }
 
 // What the manual promises for the lines that are good.
-TEST(Script, ReadsEachCommandWithItsLine)
+TEST(ScriptTest, ReadsEachCommandWithItsLine)
 {
     std::string error;
     const auto script = eng::parseScript("# a comment\n\ntap 1.5 -2\r\nwait 0.01 # short\nscreenshot out.png\n", &error);

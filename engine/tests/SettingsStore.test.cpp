@@ -8,10 +8,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <tuple>
 
 #include <sys/resource.h>
@@ -19,27 +17,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "TestFiles.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
 using eng::SettingsEntry;
 using eng::SettingsStore;
 
+bool exists(const std::string& path) { return fs::exists(fs::symlink_status(path)); }
+
+// A missing file reads as none, so that it never passes for an empty one.
 std::optional<std::string> readText(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    if (!exists(path)) return std::nullopt;
+    return test::slurp(path);
 }
 
-void writeText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-bool exists(const std::string& path) { return fs::exists(fs::symlink_status(path)); }
+using test::writeFile;
 
 // The temp files beside a settings file: "<name>.tmp" and "<name>.tmp.*".
 std::vector<std::string> tempsBeside(const std::string& path)
@@ -74,9 +69,6 @@ class SettingsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/veltrane-settings-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = pattern;
         m_path = m_dir + "/settings.txt";
         eng::setDiagSink([this](std::string_view line) { m_diags.emplace_back(line); });
     }
@@ -84,13 +76,12 @@ protected:
     void TearDown() override
     {
         eng::setDiagSink({});
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
     }
 
     std::vector<std::string> takeDiags() { return std::exchange(m_diags, {}); }
 
-    std::string m_dir;
+    test::TempDir m_tmp;
+    std::string m_dir = m_tmp.path();
     std::string m_path;
     std::vector<std::string> m_diags;
 };
@@ -237,7 +228,7 @@ TEST_F(SettingsStoreTest, DefaultPathFollowsTheEnvironment)
     for (const Case& c : cases) {
         put("XDG_DATA_HOME", c.xdg);
         put("HOME", c.home);
-        EXPECT_EQ(SettingsStore::defaultPath(), c.expected)
+        EXPECT_EQ(SettingsStore::defaultPath("veltrane"), c.expected)
             << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)") << " HOME=" << (c.home ? c.home : "(unset)");
     }
     put("XDG_DATA_HOME", xdg ? xdg->c_str() : nullptr);
@@ -274,7 +265,7 @@ TEST_F(SettingsStoreTest, DamagedFilesAreSetAsideOnceAndNeverTouchedAgain)
         ASSERT_TRUE(fs::create_directory(dir));
         const std::string path = dir + "/settings.txt";
         const std::string aside = path + ".damaged";
-        writeText(path, c.text);
+        writeFile(path, c.text);
         takeDiags();
 
         SettingsStore store(path);
@@ -296,10 +287,10 @@ TEST_F(SettingsStoreTest, DamagedFilesAreSetAsideOnceAndNeverTouchedAgain)
 
 TEST_F(SettingsStoreTest, EachDamagedFileGetsTheFirstFreeName)
 {
-    writeText(m_path + ".damaged.2", "someone else's copy");
+    writeFile(m_path + ".damaged.2", "someone else's copy");
     const std::string texts[] = {"first", "second", "third"};
     for (const std::string& text : texts) {
-        writeText(m_path, text);
+        writeFile(m_path, text);
         SettingsStore store(m_path);
     }
     EXPECT_EQ(readText(m_path + ".damaged"), "first");
@@ -311,9 +302,9 @@ TEST_F(SettingsStoreTest, EachDamagedFileGetsTheFirstFreeName)
 
 TEST_F(SettingsStoreTest, DamagedFileWithNoFreeNameIsLeftInPlace)
 {
-    writeText(m_path + ".damaged", "old");
-    for (int n = 1; n < 1000; ++n) writeText(m_path + ".damaged." + std::to_string(n), "old");
-    writeText(m_path, "garbage");
+    writeFile(m_path + ".damaged", "old");
+    for (int n = 1; n < 1000; ++n) writeFile(m_path + ".damaged." + std::to_string(n), "old");
+    writeFile(m_path, "garbage");
 
     SettingsStore store(m_path);
     EXPECT_EQ(takeDiags().size(), 1u);
@@ -325,7 +316,7 @@ TEST_F(SettingsStoreTest, DamagedFileWithNoFreeNameIsLeftInPlace)
 
 TEST_F(SettingsStoreTest, SizeLimitIsInclusiveAndAFileGrownPastItIsSetAsideWhole)
 {
-    writeText(m_path, validFileOfSize(SettingsStore::kMaxFileSize));
+    writeFile(m_path, validFileOfSize(SettingsStore::kMaxFileSize));
     SettingsStore store(m_path);
     EXPECT_TRUE(takeDiags().empty());
     ASSERT_FALSE(store.entries().empty());
@@ -355,13 +346,13 @@ TEST_F(SettingsStoreTest, LeftoverTempFileIsIgnoredAndCleaned)
     for (const Case c : {Case{"beside a real file", true}, Case{"alone", false}}) {
         SCOPED_TRACE(c.name);
         fs::remove(m_path);
-        if (c.withRealFile) writeText(m_path, "veltrane-settings 1\nint A 5\nend\n");
+        if (c.withRealFile) writeFile(m_path, "veltrane-settings 1\nint A 5\nend\n");
         // Killed mid-write: the name of earlier versions, and a dead process's own.
-        writeText(m_path + ".tmp", "veltrane-settings 1\nint A 6");
-        writeText(m_path + ".tmp.2147483646.0", "veltrane-settings 1\nint A 7");
+        writeFile(m_path + ".tmp", "veltrane-settings 1\nint A 6");
+        writeFile(m_path + ".tmp.2147483646.0", "veltrane-settings 1\nint A 7");
         // A live writer's temp file (our parent's pid) is not touched.
         const std::string live = m_path + ".tmp." + std::to_string(::getppid()) + ".3";
-        writeText(live, "veltrane-settings 1\nint A 8");
+        writeFile(live, "veltrane-settings 1\nint A 8");
         takeDiags();
 
         SettingsStore store(m_path);
@@ -374,7 +365,7 @@ TEST_F(SettingsStoreTest, LeftoverTempFileIsIgnoredAndCleaned)
     // A path relative to the working directory, without a directory part.
     const fs::path before = fs::current_path();
     fs::current_path(m_dir);
-    writeText("settings.txt.tmp.2147483646.1", "veltrane-settings 1\n");
+    writeFile("settings.txt.tmp.2147483646.1", "veltrane-settings 1\n");
     { SettingsStore relative("settings.txt"); }
     EXPECT_TRUE(tempsBeside(m_path).empty());
     fs::current_path(before);
@@ -403,7 +394,7 @@ TEST_F(SettingsStoreTest, SymbolicLinkIsSavedThroughToItsTarget)
         const std::string dir = m_dir + "/" + std::to_string(index++);
         ASSERT_TRUE(fs::create_directories(dir + "/data"));
         const std::string target = dir + "/data/real.txt";
-        if (c.targetExists) writeText(target, "veltrane-settings 1\nint GET_LEVEL_NO 4\nend\n");
+        if (c.targetExists) writeFile(target, "veltrane-settings 1\nint GET_LEVEL_NO 4\nend\n");
         std::string link = c.link;
         if (link.rfind("/ABS", 0) == 0) link = dir + link.substr(4);
         if (link == "hop.txt") fs::create_symlink("data/real.txt", dir + "/hop.txt");
@@ -489,7 +480,7 @@ TEST_F(SettingsStoreTest, TwoWritersAtOnceNeverShareATempFile)
 
 TEST_F(SettingsStoreTest, UnwritableLocationKeepsValuesInMemory)
 {
-    writeText(m_dir + "/blocker", "a file where the directory should be");
+    writeFile(m_dir + "/blocker", "a file where the directory should be");
     SettingsStore store(m_dir + "/blocker/settings.txt");
     store.setInt("A", 1);
     store.setBool("B", true);

@@ -4,9 +4,9 @@
 
 namespace {
 
-using enginetest::EngineTest;
+class TimerTest : public enginetest::EngineTest {};
 
-TEST_F(EngineTest, TimersFireOnTheExactFrame)
+TEST_F(TimerTest, TimersFireOnTheExactFrame)
 {
     struct Case {
         double seconds;
@@ -25,7 +25,7 @@ TEST_F(EngineTest, TimersFireOnTheExactFrame)
     }
 }
 
-TEST_F(EngineTest, SixtySecondClockEndsOnFrame3600WithoutDrift)
+TEST_F(TimerTest, SixtySecondClockEndsOnFrame3600WithoutDrift)
 {
     eng::Layer* layer = runLayer();
     int count = 60;
@@ -42,7 +42,7 @@ TEST_F(EngineTest, SixtySecondClockEndsOnFrame3600WithoutDrift)
     EXPECT_FALSE(layer->isScheduled("Show_time"));
 }
 
-TEST_F(EngineTest, ArmingAnArmedTimerChangesNothing)
+TEST_F(TimerTest, ArmingAnArmedTimerChangesNothing)
 {
     eng::Layer* layer = runLayer();
     std::vector<std::uint64_t> fired;
@@ -58,7 +58,7 @@ TEST_F(EngineTest, ArmingAnArmedTimerChangesNothing)
     EXPECT_EQ(fired.size(), 2u);
 }
 
-TEST_F(EngineTest, TimerArmedInsideAHandlerCountsFromThatFrame)
+TEST_F(TimerTest, TimerArmedInsideAHandlerCountsFromThatFrame)
 {
     eng::Layer* layer = runLayer();
     std::uint64_t second = 0;
@@ -72,7 +72,7 @@ TEST_F(EngineTest, TimerArmedInsideAHandlerCountsFromThatFrame)
 // A handler that arms a timer on another node, drawn before or after its own: the new
 // timer counts from the next frame either way, so a 1 s timer armed during frame 60
 // fires in frame 120, not 119.
-TEST_F(EngineTest, TimerArmedOnAnotherNodeDuringAFrameCountsFromTheNextFrame)
+TEST_F(TimerTest, TimerArmedOnAnotherNodeDuringAFrameCountsFromTheNextFrame)
 {
     for (const bool otherFirst : {true, false}) {
         SCOPED_TRACE(otherFirst ? "the other node is visited first" : "the other node is visited later");
@@ -91,7 +91,7 @@ TEST_F(EngineTest, TimerArmedOnAnotherNodeDuringAFrameCountsFromTheNextFrame)
     }
 }
 
-TEST_F(EngineTest, TimersAndActionsDieWithTheirScene)
+TEST_F(TimerTest, TimersAndActionsDieWithTheirScene)
 {
     eng::Layer* layer = runLayer("Old");
     int fired = 0;
@@ -101,7 +101,7 @@ TEST_F(EngineTest, TimersAndActionsDieWithTheirScene)
     EXPECT_EQ(fired, 0);
 }
 
-TEST_F(EngineTest, PauseSwitchFreezesTimersAndActionsEverywhere)
+TEST_F(TimerTest, PauseSwitchFreezesTimersAndActionsEverywhere)
 {
     eng::Layer* layer = runLayer();
     int ticks = 0;

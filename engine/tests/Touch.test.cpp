@@ -6,7 +6,7 @@
 
 namespace {
 
-using enginetest::EngineTest;
+class TouchTest : public enginetest::EngineTest {};
 
 struct Recorder {
     std::vector<std::string> events;
@@ -22,7 +22,7 @@ struct Recorder {
     }
 };
 
-TEST_F(EngineTest, FrontmostListenerAsksFirstAndASwallowedTouchStopsThere)
+TEST_F(TouchTest, FrontmostListenerAsksFirstAndASwallowedTouchStopsThere)
 {
     eng::Layer* layer = runLayer();
     auto* behind = layer->addChild(std::make_unique<eng::Layer>(), -1);
@@ -40,7 +40,7 @@ TEST_F(EngineTest, FrontmostListenerAsksFirstAndASwallowedTouchStopsThere)
 
 // A hidden node, or a node under a hidden parent, takes no touch: the listener behind
 // it gets the touch instead.
-TEST_F(EngineTest, HiddenNodeTakesNoTouch)
+TEST_F(TouchTest, HiddenNodeTakesNoTouch)
 {
     for (const bool hideParent : {false, true}) {
         SCOPED_TRACE(hideParent ? "hidden parent" : "hidden node");
@@ -59,7 +59,7 @@ TEST_F(EngineTest, HiddenNodeTakesNoTouch)
 
 // A scene change asked for in a began handler ends that touch's dispatch: the
 // listeners behind are not asked, even when the handler does not claim the touch.
-TEST_F(EngineTest, SceneChangeInATouchHandlerEndsItsDispatch)
+TEST_F(TouchTest, SceneChangeInATouchHandlerEndsItsDispatch)
 {
     eng::Layer* layer = runLayer("Old");
     auto* front = layer->addChild(std::make_unique<eng::Layer>(), 5);
@@ -81,7 +81,7 @@ TEST_F(EngineTest, SceneChangeInATouchHandlerEndsItsDispatch)
     EXPECT_EQ(director().runningScene()->className(), "New");
 }
 
-TEST_F(EngineTest, RemovingEveryListenerSilencesThemButLaterOnesAnswer)
+TEST_F(TouchTest, RemovingEveryListenerSilencesThemButLaterOnesAnswer)
 {
     eng::Layer* layer = runLayer();
     Recorder r;
@@ -94,7 +94,7 @@ TEST_F(EngineTest, RemovingEveryListenerSilencesThemButLaterOnesAnswer)
     EXPECT_EQ(r.events, (std::vector<std::string>{"new began"}));
 }
 
-TEST_F(EngineTest, ButtonRunsItsActionWhenTheTouchEndsOnIt)
+TEST_F(TouchTest, ButtonRunsItsActionWhenTheTouchEndsOnIt)
 {
     eng::Layer* layer = runLayer();
     Recorder r;
@@ -134,7 +134,7 @@ TEST_F(EngineTest, ButtonRunsItsActionWhenTheTouchEndsOnIt)
     }
 }
 
-TEST_F(EngineTest, FrontmostButtonOfAGroupWinsAndActionlessPicturesStillTakeTouches)
+TEST_F(TouchTest, FrontmostButtonOfAGroupWinsAndActionlessPicturesStillTakeTouches)
 {
     eng::Layer* layer = runLayer();
     Recorder r;
@@ -154,7 +154,7 @@ TEST_F(EngineTest, FrontmostButtonOfAGroupWinsAndActionlessPicturesStillTakeTouc
     EXPECT_TRUE(r.events.empty()); // the panel took its touch
 }
 
-TEST_F(EngineTest, SuspendedAndFadingScenesTakeNoTouches)
+TEST_F(TouchTest, SuspendedAndFadingScenesTakeNoTouches)
 {
     eng::Layer* level = runLayer("Level");
     Recorder r;

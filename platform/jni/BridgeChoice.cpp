@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/Log.hpp"
+#include "engine/Options.hpp"
 #include "platform/Bridge.hpp"
 
 #if VELTRANE_HAVE_JVM
@@ -19,33 +20,25 @@ namespace platform {
 bool takeBridgeOptions(std::vector<std::string>& args, BridgeOptions* options, std::string* error)
 {
     std::vector<std::string> rest;
+    BridgeOptions taken = *options;
     bool classPathGiven = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg != "--bridge" && arg != "--class-path") {
-            rest.push_back(arg);
-            continue;
-        }
-        if (i + 1 >= args.size()) {
-            *error = arg + " needs a value";
-            return false;
-        }
-        const std::string& value = args[++i];
-        if (arg == "--bridge") {
-            if (value != "none" && value != "jvm") {
-                *error = "--bridge takes none or jvm";
-                return false;
-            }
-            options->side = value;
-        } else {
-            options->classPath = value;
+    eng::OptionReader reader(args);
+    while (reader.next()) {
+        if (reader.is("--bridge")) {
+            if (auto side = reader.choice({"none", "jvm"}, "--bridge takes none or jvm")) taken.side = *side;
+        } else if (reader.is("--class-path")) {
+            if (auto path = reader.text()) taken.classPath = *path;
             classPathGiven = true;
+        } else {
+            rest.push_back(reader.option());
         }
     }
-    if (classPathGiven && options->side != "jvm") {
-        *error = "--class-path goes with --bridge jvm";
+    if (!reader.refused() && classPathGiven && taken.side != "jvm") reader.refuse("--class-path goes with --bridge jvm");
+    if (reader.refused()) {
+        *error = reader.error();
         return false;
     }
+    *options = std::move(taken);
     args = std::move(rest);
     return true;
 }

@@ -15,9 +15,9 @@ TEST(DesktopAudio, MusicAskedForBeforeTheDeviceOpensPlaysOnceItIs)
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     eng::AssetLibrary assets(VELTRANE_TEST_ASSETS);
     eng::SdlAudio audio(assets, false);
-    audio.perform({.op = "music_play", .file = "mysterious_bg_1.mp3", .loop = true});
-    audio.perform({.op = "music_volume", .volume = 0.5f});
-    audio.perform({.op = "effect_play", .file = "Button.mp3"});
+    audio.perform({.op = eng::AudioOp::MusicPlay, .file = "mysterious_bg_1.mp3", .loop = true});
+    audio.perform({.op = eng::AudioOp::MusicVolume, .volume = 0.5f});
+    audio.perform({.op = eng::AudioOp::EffectPlay, .file = "Button.mp3"});
     EXPECT_FALSE(audio.isOpen());
     audio.open();
     ASSERT_TRUE(audio.isOpen()) << SDL_GetError();
@@ -36,10 +36,10 @@ TEST(DesktopAudio, ChangeOfMusicWaitsForTheFadeOutWithoutHoldingTheGame)
     eng::AssetLibrary assets(VELTRANE_TEST_ASSETS);
     eng::SdlAudio audio(assets);
     ASSERT_TRUE(audio.isOpen()) << SDL_GetError();
-    audio.perform({.op = "music_play", .file = "mysterious_bg_1.mp3", .loop = true});
+    audio.perform({.op = eng::AudioOp::MusicPlay, .file = "mysterious_bg_1.mp3", .loop = true});
     SDL_Delay(60); // past the fade-in
 
-    audio.perform({.op = "music_play", .file = "mysterious_level_bg_1.mp3", .loop = true});
+    audio.perform({.op = eng::AudioOp::MusicPlay, .file = "mysterious_level_bg_1.mp3", .loop = true});
     EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_OUT) << "the old music was not still fading when the call returned";
     EXPECT_TRUE(audio.isMusicWaiting());
     for (int i = 0; i < 200 && audio.isMusicWaiting(); ++i) {
@@ -51,8 +51,8 @@ TEST(DesktopAudio, ChangeOfMusicWaitsForTheFadeOutWithoutHoldingTheGame)
     EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_IN);
 
     SDL_Delay(60);
-    audio.perform({.op = "music_play", .file = "mysterious_bg_1.mp3", .loop = true});
-    audio.perform({.op = "music_stop"});
+    audio.perform({.op = eng::AudioOp::MusicPlay, .file = "mysterious_bg_1.mp3", .loop = true});
+    audio.perform({.op = eng::AudioOp::MusicStop});
     for (int i = 0; i < 60; ++i) {
         SDL_Delay(5);
         audio.update();
@@ -60,9 +60,9 @@ TEST(DesktopAudio, ChangeOfMusicWaitsForTheFadeOutWithoutHoldingTheGame)
     EXPECT_EQ(Mix_PlayingMusic(), 0) << "music asked for before a stop started after it";
 
     // Effects stopped together end on a short fade, then are free again.
-    audio.perform({.op = "effect_play", .file = "Button.mp3"});
+    audio.perform({.op = eng::AudioOp::EffectPlay, .file = "Button.mp3"});
     ASSERT_EQ(Mix_Playing(-1), 1);
-    audio.perform({.op = "effects_stop"});
+    audio.perform({.op = eng::AudioOp::EffectsStop});
     SDL_Delay(80);
     EXPECT_EQ(Mix_Playing(-1), 0);
     unsetenv("SDL_AUDIODRIVER");

@@ -60,6 +60,9 @@ TEST_P(WindowFitAt1920x1080, FrameHasTheAskedShape)
     ASSERT_TRUE(window.started());
     ASSERT_TRUE(window.waitForDrawable({1920, 1080}));
     EXPECT_EQ(window.director().visibleSize(), (eng::Size{1024, 768}));
+    // The taskbar names the game; the view keeps the name the game gave it.
+    EXPECT_STREQ(SDL_GetWindowTitle(window.session().window()), "Veltrane");
+    EXPECT_EQ(window.director().viewTitle(), "My Game");
     auto* main = window.screen<screens::MainScreen>();
     ASSERT_NE(main, nullptr);
     EXPECT_FLOAT_EQ(main->Scale_X, 1.0f);

@@ -13,7 +13,7 @@
 #include "MenuEvents.hpp"
 #include "engine/Json.hpp"
 #include "engine/Script.hpp"
-#include "TextFiles.hpp"
+#include "TestFiles.hpp"
 
 namespace {
 

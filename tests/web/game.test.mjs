@@ -4,6 +4,7 @@ import { test, expect } from '@playwright/test';
 import { readFileSync } from 'node:fs';
 import {
   openGame, dump, findNode, tapNode, tapAt, waitForScene, runningScene, logLines, diagLines, startCase1, findAllObjects,
+  waitForFadeEnd, framesPass, waitForGrownIn,
 } from './helpers.mjs';
 
 const audio = page => page.evaluate(() => window.veltrane.audio());
@@ -35,10 +36,10 @@ test('case 1 from the title screen to the case solved screen, with music from th
 
   await tapNode(page, 'Touch_area_sp.1');
   await waitForScene(page, 'Select_File');
-  await page.waitForTimeout(1200);
+  await waitForFadeEnd(page);
   await tapNode(page, 'Cops_sp');
   await waitForScene(page, 'Phase_1');
-  await page.waitForTimeout(1200);
+  await waitForFadeEnd(page);
   await findAllObjects(page);
   await waitForScene(page, 'Level_Complite_Screen', 15_000);
   expect((await settings(page)).GET_LEVEL_NO).toBe(2);
@@ -61,14 +62,16 @@ test('each tap arrives once, and two fingers are two touches', async ({ page }, 
   // A spot of the title screen with no button: the screen only logs the touch's end.
   const box = await page.evaluate(() => document.getElementById('game').getBoundingClientRect().toJSON());
   await tapAt(page, { x: box.left + box.width * 0.05, y: box.top + box.height * 0.1 });
-  await page.waitForTimeout(300);
+  await expect.poll(() => touchEnds(page)).toBeGreaterThanOrEqual(before + 1);
+  await framesPass(page, 10);   // room for a second copy of the tap to arrive
   expect(await touchEnds(page)).toBe(before + 1);
   if (info.project.name !== 'phone') return;
   const cdp = await page.context().newCDPSession(page);
   const points = [{ x: box.left + 20, y: box.top + 20, id: 1 }, { x: box.left + 60, y: box.top + 30, id: 2 }];
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points });
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  await page.waitForTimeout(300);
+  await expect.poll(() => touchEnds(page)).toBeGreaterThanOrEqual(before + 3);
+  await framesPass(page, 10);
   expect(await touchEnds(page)).toBe(before + 3);
 });
 
@@ -166,7 +169,8 @@ test('the canvas covers the page with the 4:3 frame of 1024x768 units in its mid
 
   const wide = info.project.name === 'phone' ? { width: 360, height: 700 } : { width: 1600, height: 800 };
   await page.setViewportSize(wide);
-  await page.waitForTimeout(200);
+  await expect.poll(async () => { const now = await rect(); return Math.abs(now.left + now.width / 2 - wide.width / 2) < 0.5; })
+    .toBe(true);
   r = await rect();
   expect([r.width, r.height]).toEqual([wide.width, wide.height]);
   d = await dump(page);
@@ -222,7 +226,9 @@ test('the page keeps its touches: no context menu, no zoom, no selection', async
 test('the title screen looks like the desktop\'s golden picture', async ({ page }, info) => {
   test.skip(info.project.name !== 'desktop', 'the golden picture is 1024 x 768');
   await openGame(page);
-  await page.waitForTimeout(16_000);  // the golden picture's moment
+  // The golden picture's moment: 16 s after the game's first frame.
+  await page.waitForFunction(() => performance.now() - window.veltrane.firstFrameAt >= 16_000, null,
+    { timeout: 30_000, polling: 100 });
   const golden = 'data:image/png;base64,' + readFileSync(new URL('../golden/main_screen.png', import.meta.url)).toString('base64');
   const diff = await page.evaluate(async src => {
     const image = new Image();
@@ -255,7 +261,7 @@ test('yes on the exit confirmation ends the game, and the page says so', async (
   await openGame(page);
   await tapNode(page, 'Touch_area_sp.3');
   await waitForScene(page, 'Exit_File');
-  await page.waitForTimeout(1000);   // the grow-in
+  await waitForGrownIn(page, ['Exit_Bg_sp', 'Exit_Yes_btn', 'Exit_No_btn']);
   await tapNode(page, 'Exit_Yes_btn');
   await expect(page.locator('#status')).toHaveText(/Veltrane has ended/);
   const frames = await page.evaluate(() => window.veltrane.frameCosts.length);
@@ -275,10 +281,10 @@ test('every case opens from the case selection with all its pictures', async ({ 
     await waitForScene(page, 'Level_Screen');
     await tapNode(page, `Touch_area_sp.${n}`);
     await waitForScene(page, 'Select_File');
-    await page.waitForTimeout(1200);
+    await waitForFadeEnd(page);
     await tapNode(page, 'Cops_sp');
     await waitForScene(page, `Phase_${n}`);
-    await page.waitForTimeout(1500);
+    await waitForFadeEnd(page);
     const tree = (await dump(page)).scenes[0].tree;
     for (let i = 1; i <= 10; i++) expect(findNode(tree, `Finding_Obj_sp.${i}`), `case ${n} object ${i}`).not.toBeNull();
     // Every picture of the level decoded: none failed, none is still pending.

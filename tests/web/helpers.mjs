@@ -29,6 +29,30 @@ export async function waitForScene(page, className, timeout = 10_000) {
   await expect.poll(() => runningScene(page), { timeout }).toBe(className);
 }
 
+// Waits for the end of a scene change's fade (no touch begins during one) and for every
+// picture the scene named to have decoded (the page draws it only then).
+export async function waitForFadeEnd(page, timeout = 10_000) {
+  const settled = async () => { const d = await dump(page); return !d.fading && d.picturesPending === 0; };
+  await expect.poll(settled, { timeout }).toBe(true);
+}
+
+// Waits until the game has drawn this many more frames: time for a touch, or a second
+// copy of one, to reach the game, which takes touches at the start of a frame.
+export async function framesPass(page, count) {
+  const frames = () => page.evaluate(() => window.veltrane.frameCosts.length);
+  const start = await frames();
+  await expect.poll(frames).toBeGreaterThanOrEqual(start + count);
+}
+
+// Waits until the grow-in of every named node of the running scene has ended at its full size.
+export async function waitForGrownIn(page, names, timeout = 5_000) {
+  const scales = async () => {
+    const tree = (await dump(page)).scenes[0].tree;
+    return names.map(name => { const node = findNode(tree, name); return node ? [node.sx, node.sy] : null; });
+  };
+  await expect.poll(scales, { timeout }).toEqual(names.map(() => [1, 1]));
+}
+
 // Page coordinates (CSS pixels) of a point in view units (y up), through the frame the
 // game fitted into the canvas (in the canvas's backing pixels).
 export async function toPage(page, view, x, y, frame) {
@@ -78,16 +102,16 @@ export async function startCase1(page) {
   await waitForScene(page, 'Level_Screen');
   await tapNode(page, 'Touch_area_sp.1');
   await waitForScene(page, 'Select_File');
-  await page.waitForTimeout(1200); // the fade: no touch begins during it
+  await waitForFadeEnd(page);
   await tapNode(page, 'Cops_sp');
   await waitForScene(page, 'Phase_1');
-  await page.waitForTimeout(1200);
+  await waitForFadeEnd(page);
 }
 
 // The ten objects of case 1 in their order; 6 to 10 open as 1 to 5 are found.
 export async function findAllObjects(page) {
   for (let i = 1; i <= 10; i++) {
     await tapNode(page, `Finding_Obj_sp.${i}`);
-    await page.waitForTimeout(600);
+    await expect.poll(() => logLines(page)).toContain(`rightcount=${i}`);
   }
 }

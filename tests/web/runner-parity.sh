@@ -6,9 +6,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-native=build/veltrane
-randomplayer=build/tools/randomplayer/veltrane_randomplayer
-cmake --build build --target veltrane veltrane_randomplayer >/dev/null
+# The native side is the tree scripts/web.sh built the pack in (VELTRANE_PRESET).
+build=$(scripts/preset-dir.sh "${VELTRANE_PRESET:-default}")
+native=$build/veltrane
+randomplayer=$build/tools/randomplayer/veltrane_randomplayer
+cmake --build "$build" --target veltrane veltrane_randomplayer >/dev/null
 for f in "$native" "$randomplayer" build-web/cmake/veltrane_runner.js build-web/pack.stamp; do
   [ -f "$f" ] || { echo "runner-parity: $f is not built (scripts/web.sh --build-only)" >&2; exit 2; }
 done

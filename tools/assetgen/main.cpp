@@ -24,6 +24,7 @@
 
 #include "Crop.hpp"
 #include "Evidence.hpp"
+#include "engine/Options.hpp"
 #include "Manifest.hpp"
 #include "Process.hpp"
 #include "Sounds.hpp"
@@ -71,23 +72,29 @@ bool writeFile(const fs::path& path, const std::string& bytes) {
     return !out.fail();
 }
 
-bool parseOptions(int argc, char** argv, Options& options) {
+// Empty when the options are complete, else the one line that says what is wrong.
+std::string parseOptions(int argc, char** argv, Options& options) {
     std::map<std::string_view, fs::path*> flags = {
         {"--manifest", &options.manifest}, {"--art", &options.art},         {"--particles", &options.particles},
         {"--font", &options.font},         {"--licence", &options.licence}, {"--out", &options.out},
         {"--work", &options.work},
     };
     std::map<std::string_view, fs::path*> optional = {{"--rsvg-convert", &options.rsvg}, {"--lame", &options.lame}};
-    for (int i = 1; i < argc; i += 2) {
-        auto flag = flags.find(argv[i]);
-        auto tool = optional.find(argv[i]);
-        if ((flag == flags.end() && tool == optional.end()) || i + 1 >= argc) return false;
-        *(flag != flags.end() ? flag->second : tool->second) = argv[i + 1];
+    eng::OptionReader reader(std::vector<std::string>(argv + 1, argv + argc));
+    while (reader.next()) {
+        auto flag = flags.find(reader.option());
+        auto tool = optional.find(reader.option());
+        if (flag == flags.end() && tool == optional.end()) {
+            reader.refuseUnknown();
+        } else if (auto value = reader.text()) {
+            *(flag != flags.end() ? flag->second : tool->second) = *value;
+        }
     }
+    if (reader.refused()) return reader.error();
     for (const auto& flag : flags) {
-        if (flag.second->empty()) return false;
+        if (flag.second->empty()) return std::string(flag.first) + " is needed";
     }
-    return true;
+    return {};
 }
 
 int findTool(const fs::path& given, const char* name, const char* package, std::string& path) {
@@ -293,9 +300,10 @@ int checkWideSource(const Entry& entry, const std::map<std::string, const Entry*
 
 int main(int argc, char** argv) {
     Options options;
-    if (!parseOptions(argc, argv, options)) {
-        return fail("usage: veltrane_assetgen --manifest FILE --art DIR --particles DIR --font FILE --licence FILE "
-                    "--out DIR --work DIR [--rsvg-convert PROGRAM] [--lame PROGRAM]");
+    if (const std::string error = parseOptions(argc, argv, options); !error.empty()) {
+        fail(error + " (usage: veltrane_assetgen --manifest FILE --art DIR --particles DIR --font FILE --licence FILE "
+                     "--out DIR --work DIR [--rsvg-convert PROGRAM] [--lame PROGRAM])");
+        return 2;
     }
     std::string text;
     if (!readFile(options.manifest, text)) return fail("cannot read manifest " + options.manifest.string());

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/Globals.hpp"
+#include "game/Globals.hpp"
 #include "engine/Button.hpp"
 #include "engine/Log.hpp"
 #include "level/Phase.hpp"
@@ -93,7 +93,8 @@ public:
     eng::Rect playArea()
     {
         const level::Phase& phase = level();
-        return {1, 135 * phase.Scale_Y + 1, 1024 * phase.Scale_X - 1, 625 * phase.Scale_Y - 1};
+        return {1, level::kPlayAreaBottom * phase.Scale_Y + 1, 1024 * phase.Scale_X - 1,
+                level::kPlayAreaTop * phase.Scale_Y - 1};
     }
 
     eng::Rect within(eng::Rect box)

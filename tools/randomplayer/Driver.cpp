@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/Globals.hpp"
+#include "game/Globals.hpp"
 
 namespace randomplayer {
 

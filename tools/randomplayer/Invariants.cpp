@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/Globals.hpp"
+#include "game/Globals.hpp"
 #include "engine/Log.hpp"
 #include "level/Phase.hpp"
 #include "tools/randomplayer/EventStream.hpp"

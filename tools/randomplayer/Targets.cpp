@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "app/Globals.hpp"
+#include "game/Globals.hpp"
 #include "engine/Button.hpp"
 #include "engine/Label.hpp"
 #include "engine/ParticleSystem.hpp"

@@ -1,15 +1,17 @@
 // veltrane_randomplayer: plays the real game at random from a seed and checks after
 // every input what must always hold; also writes the play-through scripts and runs
 // the kill loop. See docs/reliability.md.
-#include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/Options.hpp"
 #include "tools/randomplayer/CaseScripts.hpp"
 #include "tools/randomplayer/KillLoop.hpp"
 #include "tools/randomplayer/RandomPlayer.hpp"
@@ -35,56 +37,55 @@ constexpr const char* kUsage =
     "      writes the play-through scripts (case-1..5, all-cases) for the runner\n"
     "  veltrane_randomplayer --kills N [--seed N] [--binary FILE] [--kill-dir DIR] [--report FILE]\n"
     "      kills the game binary playing all-cases N times at random instants and checks the\n"
-    "      settings file after each kill\n";
+    "      settings file after each kill\n"
+    "  veltrane_randomplayer --help\n";
 
-bool number(const std::string& text, unsigned long long& out)
-{
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtoull(text.c_str(), &end, 10);
-    return !text.empty() && text[0] != '-' && *end == '\0' && errno == 0;
-}
-
-std::optional<Options> parse(int argc, char** argv)
+// Refusals are one line; the usage is for --help.
+std::optional<Options> parse(int argc, char** argv, std::string& error)
 {
     Options o;
     o.play.assetDirectory = VELTRANE_DEFAULT_ASSETS;
-    std::vector<std::string> args(argv + 1, argv + argc);
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--one-finger") {
+    constexpr std::uint64_t kAny = std::numeric_limits<std::uint64_t>::max();
+    constexpr std::uint64_t kMaxCount = std::numeric_limits<int>::max();
+    eng::OptionReader reader(std::vector<std::string>(argv + 1, argv + argc));
+    while (reader.next()) {
+        if (reader.is("--one-finger")) {
             o.play.secondFinger = false;
-            continue;
-        }
-        if (i + 1 >= args.size()) return std::nullopt;
-        const std::string& value = args[++i];
-        unsigned long long n = 0;
-        int w = 0, h = 0;
-        if (arg == "--seed" && number(value, n)) {
-            o.play.seed = n;
-        } else if (arg == "--events" && number(value, n)) {
-            o.play.events = static_cast<long>(n);
-        } else if (arg == "--kills" && number(value, n)) {
-            o.kills = static_cast<int>(n);
-        } else if (arg == "--size" && std::sscanf(value.c_str(), "%dx%d", &w, &h) == 2 && w >= 16 && h >= 16) {
-            o.play.size = {static_cast<float>(w), static_cast<float>(h)};
-        } else if (arg == "--settings") {
-            o.play.settingsPath = value;
-        } else if (arg == "--assets") {
-            o.play.assetDirectory = value;
-        } else if (arg == "--report") {
-            o.report = value;
-        } else if (arg == "--record") {
-            o.play.recordPrefix = value;
-        } else if (arg == "--write-scripts") {
-            o.scriptsDir = value;
-        } else if (arg == "--binary") {
-            o.binary = value;
-        } else if (arg == "--kill-dir") {
-            o.killDir = value;
+        } else if (reader.is("--seed")) {
+            if (auto n = reader.number(0, kAny, "--seed takes a whole number")) o.play.seed = *n;
+        } else if (reader.is("--events")) {
+            if (auto n = reader.number(0, kMaxCount, "--events takes a whole number up to 2147483647")) {
+                o.play.events = static_cast<long>(*n);
+            }
+        } else if (reader.is("--kills")) {
+            if (auto n = reader.number(0, kMaxCount, "--kills takes a whole number up to 2147483647")) {
+                o.kills = static_cast<int>(*n);
+            }
+        } else if (reader.is("--size")) {
+            if (auto size = reader.size({16, 16}, {16384, 16384}, "--size takes WxH, each 16 to 16384, for example 1024x768")) {
+                o.play.size = {static_cast<float>(size->width), static_cast<float>(size->height)};
+            }
+        } else if (reader.is("--settings")) {
+            if (auto value = reader.text()) o.play.settingsPath = *value;
+        } else if (reader.is("--assets")) {
+            if (auto value = reader.text()) o.play.assetDirectory = *value;
+        } else if (reader.is("--report")) {
+            if (auto value = reader.text()) o.report = *value;
+        } else if (reader.is("--record")) {
+            if (auto value = reader.text()) o.play.recordPrefix = *value;
+        } else if (reader.is("--write-scripts")) {
+            if (auto value = reader.text()) o.scriptsDir = *value;
+        } else if (reader.is("--binary")) {
+            if (auto value = reader.text()) o.binary = *value;
+        } else if (reader.is("--kill-dir")) {
+            if (auto value = reader.text()) o.killDir = *value;
         } else {
-            return std::nullopt;
+            reader.refuseUnknown();
         }
+    }
+    if (reader.refused()) {
+        error = reader.error();
+        return std::nullopt;
     }
     return o;
 }
@@ -140,9 +141,16 @@ int kill(const Options& o)
 
 int main(int argc, char** argv)
 {
-    const std::optional<Options> o = parse(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--help") {
+            std::cout << kUsage;
+            return 0;
+        }
+    }
+    std::string error;
+    const std::optional<Options> o = parse(argc, argv, error);
     if (!o) {
-        std::cerr << kUsage;
+        std::cerr << "veltrane_randomplayer: " << error << " (see --help)\n";
         return 2;
     }
     if (!o->scriptsDir.empty()) return writeScripts(*o);

@@ -55,7 +55,12 @@ std::vector<TimedCall> readCalls(std::istream& in, double& end)
         if (field(line, "kind") != "audio") continue;
         TimedCall c;
         c.t = std::atof(field(line, "t").c_str());
-        c.call.op = field(line, "op");
+        const std::optional<eng::AudioOp> op = eng::audioOpNamed(field(line, "op"));
+        if (!op) {
+            std::fprintf(stderr, "veltrane_mixreplay: skipping an audio call of unknown op: %s\n", line.c_str());
+            continue;
+        }
+        c.call.op = *op;
         c.call.file = field(line, "file");
         c.call.loop = field(line, "loop") == "true";
         if (!field(line, "volume").empty()) c.call.volume = float(std::atof(field(line, "volume").c_str()));
@@ -144,7 +149,7 @@ int main(int argc, char** argv)
             const double ms = double(SDL_GetPerformanceCounter() - before) * 1000.0 / double(SDL_GetPerformanceFrequency());
             if (ms > longestCallMs) {
                 longestCallMs = ms;
-                longestCall = c.call.op + " " + c.call.file;
+                longestCall = std::string(eng::nameOf(c.call.op)) + " " + c.call.file;
             }
         }
         // Play on to the end of the run, then let the last sound ring out.

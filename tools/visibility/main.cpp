@@ -13,6 +13,7 @@
 
 #include "Visibility.hpp"
 #include "engine/Log.hpp"
+#include "engine/Options.hpp"
 #include "level/CaseRecord.hpp"
 
 namespace {
@@ -28,16 +29,24 @@ struct Options {
     std::string game, assets, out;
 };
 
-bool parse(int argc, char** argv, Options& options)
+// Empty when the options are complete, else the one line that says what is wrong.
+std::string parse(int argc, char** argv, Options& options)
 {
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string key = argv[i];
-        if (key == "--game") options.game = argv[i + 1];
-        else if (key == "--assets") options.assets = argv[i + 1];
-        else if (key == "--out") options.out = argv[i + 1];
-        else return false;
+    eng::OptionReader reader(std::vector<std::string>(argv + 1, argv + argc));
+    while (reader.next()) {
+        std::string* target = reader.is("--game") ? &options.game
+                              : reader.is("--assets") ? &options.assets
+                              : reader.is("--out") ? &options.out
+                                                     : nullptr;
+        if (!target) {
+            reader.refuseUnknown();
+        } else if (auto value = reader.text()) {
+            *target = *value;
+        }
     }
-    return argc % 2 == 1 && !options.game.empty() && !options.assets.empty() && !options.out.empty();
+    if (reader.refused()) return reader.error();
+    if (options.game.empty() || options.assets.empty() || options.out.empty()) return "--game, --assets and --out are all needed";
+    return {};
 }
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
@@ -77,8 +86,9 @@ void drawBox(visibility::Image& image, int x0, int y0, int x1, int y1, visibilit
 int main(int argc, char** argv)
 {
     Options options;
-    if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: veltrane_visibility --game BIN --assets DIR --out DIR\n");
+    if (const std::string error = parse(argc, argv, options); !error.empty()) {
+        std::fprintf(stderr, "veltrane_visibility: %s (usage: veltrane_visibility --game BIN --assets DIR --out DIR)\n",
+                     error.c_str());
         return 2;
     }
     std::filesystem::create_directories(options.out);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/AppConfig.hpp"
 #include "engine/Node.hpp"
 
 namespace eng {
@@ -13,6 +14,8 @@ class JsonWriter;
 class Application {
 public:
     virtual ~Application() = default;
+    // Who the game is; read before anything starts.
+    virtual AppConfig config() const = 0;
     // Once, when the process starts: build the state and run the first scene.
     virtual bool didFinishLaunching() = 0;
     // The game goes to the background and comes back.

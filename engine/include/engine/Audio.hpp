@@ -2,6 +2,7 @@
 // The audio engine: one music channel (looping or not) and any number of effects.
 // The game talks to AudioEngine; a backend does the playing. A sound file that is
 // missing is reported once and the call then does nothing audible.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,10 +10,27 @@ namespace eng {
 
 class AssetLibrary;
 
-// One call, as the runner prints it.
+// What an audio call does. The numbers are also those the browser's sound library
+// (library_audio.js) takes, named there once in the same order.
+enum class AudioOp : int {
+    MusicPlay = 0,
+    MusicStop = 1,
+    MusicPause = 2,
+    MusicResume = 3,
+    MusicVolume = 4,
+    EffectPlay = 5,
+    EffectsStop = 6,
+    EffectsVolume = 7,
+};
+
+// The operation's name in the runner's output: "music_play", "effects_stop"...
+std::string_view nameOf(AudioOp op);
+// The operation of that name; none for a name that is not one.
+std::optional<AudioOp> audioOpNamed(std::string_view name);
+
+// One call to the audio backend.
 struct AudioCall {
-    std::string op; // music_play, music_stop, music_pause, music_resume, music_volume,
-                    // effect_play, effects_stop, effects_volume
+    AudioOp op = AudioOp::MusicStop;
     std::string file;
     bool loop = false;
     float volume = 0;

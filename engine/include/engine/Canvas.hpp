@@ -1,6 +1,7 @@
 #pragma once
 // Drawing, behind one narrow interface: the engine walks the scenes and tells a
-// canvas what to draw; a backend (SDL here, a browser canvas later) does the drawing.
+// canvas what to draw; a backend does the drawing (SDL on the desktop, the page's
+// 2D canvas in the browser).
 // Coordinates given to a canvas are view units, y up, origin bottom left.
 #include <set>
 #include <string>

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,9 +72,13 @@ public:
     void setVisibleSize(Size size) { m_visibleSize = size; }
     bool hasView() const { return m_hasView; }
     // Creates the view (the window, on a desktop) and takes its visible size. Without
-    // a view factory (headless) the view keeps the configured size.
+    // a view factory (headless) the view keeps the configured size. A factory that
+    // cannot make the view gives no size, and there is then no view.
     void createView(const std::string& title);
-    void setViewFactory(std::function<Size(const std::string& title)> factory) { m_viewFactory = std::move(factory); }
+    void setViewFactory(std::function<std::optional<Size>(const std::string& title)> factory)
+    {
+        m_viewFactory = std::move(factory);
+    }
     const std::string& viewTitle() const { return m_viewTitle; }
     void setGlContextAttributes(GlContextAttributes attributes) { m_glAttributes = attributes; }
     GlContextAttributes glContextAttributes() const { return m_glAttributes; }
@@ -117,7 +122,7 @@ private:
     Pending m_pending;
     Size m_visibleSize;
     bool m_hasView = false;
-    std::function<Size(const std::string&)> m_viewFactory;
+    std::function<std::optional<Size>(const std::string&)> m_viewFactory;
     std::string m_viewTitle;
     GlContextAttributes m_glAttributes;
     bool m_showStatistics = true;

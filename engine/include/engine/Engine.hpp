@@ -30,7 +30,7 @@ public:
 struct EngineConfig {
     Size visibleSize{1024, 768};
     std::string assetDirectory = "assets";
-    std::string settingsPath; // empty: SettingsStore::defaultPath()
+    std::string settingsPath; // empty: kept in memory only
     std::uint64_t seed = 1;
 };
 

@@ -21,7 +21,7 @@ class Engine;
 struct RunnerOptions {
     std::string scriptPath;
     Size size{1024, 768};
-    std::string settingsPath; // empty: the default location
+    std::string settingsPath; // empty: kept in memory only, no lock (the application names its default)
     std::string assetDirectory;
     std::uint64_t seed = 1;
     std::string scene; // start at this screen class after the start-up

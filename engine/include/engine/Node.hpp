@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Time.hpp"
+#include "engine/TimerSet.hpp"
 #include "engine/Types.hpp"
 
 namespace eng {
@@ -17,9 +18,6 @@ class Action;
 class Engine;
 class JsonWriter;
 using ActionPtr = std::unique_ptr<Action>;
-
-// Called with the timer's interval in seconds (handlers are free to ignore it).
-using TimerHandler = std::function<void(float)>;
 
 class Node {
 public:
@@ -117,19 +115,8 @@ protected:
     void setAnchoredAtCorner(bool corner) { m_cornerAnchored = corner; }
 
 private:
-    struct Timer {
-        std::string key;
-        Ticks interval = 0;
-        bool repeat = false;
-        Ticks elapsed = 0;
-        std::uint64_t armedFrame = 0;
-        bool alive = true;
-        TimerHandler handler;
-    };
-
     void adopt(std::unique_ptr<Node> child, int z);
     void sortChild(Node* child);
-    void arm(std::string key, Ticks interval, bool repeat, TimerHandler handler);
 
     Node* m_parent = nullptr;
     std::vector<std::unique_ptr<Node>> m_children; // kept in drawing order
@@ -146,7 +133,7 @@ private:
     std::uint64_t m_arrival = 0;
     Size m_contentSize;
     std::vector<ActionPtr> m_actions;
-    std::vector<std::unique_ptr<Timer>> m_timers;
+    TimerSet m_timers;
 };
 
 // A full-screen node that holds a screen's content and receives touches.

@@ -7,6 +7,7 @@
 // third process lock a new file while the second still holds the old one).
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace eng {
 
@@ -18,11 +19,13 @@ public:
     enum class Result { Held, Busy, Unavailable };
 
     // Takes the lock on the save at `settingsPath` without waiting. Busy: another
-    // process holds it (`message` says so, naming the lock file). Unavailable: this
+    // process holds it (`message` says so, naming the lock file and, when given, the
+    // product the other process is). Unavailable: this
     // file system cannot lock (or the lock file cannot be made); the game may go on
-    // unlocked, `message` says why. An empty path is the default location, as for
-    // the engine.
-    static Result acquire(const std::string& settingsPath, std::optional<SaveLock>& lock, std::string& message);
+    // unlocked, `message` says why. An empty path (a store in memory only) has
+    // nothing to protect: Held, with no lock file.
+    static Result acquire(const std::string& settingsPath, std::optional<SaveLock>& lock, std::string& message,
+                          std::string_view productName = {});
 
     SaveLock(SaveLock&& other) noexcept;
     SaveLock& operator=(SaveLock&& other) noexcept;

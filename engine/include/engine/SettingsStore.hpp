@@ -7,15 +7,14 @@
 // - Every set is written through before it returns: the whole store goes to a temp
 //   file of its own ("<file>.tmp.<pid>.<n>") in the same directory, is fsynced and
 //   renamed over the real file, so a process killed at any instant leaves either the
-//   old or the new complete file.
+//   old or the new complete file. flush() writes the store the same way and also
+//   fsyncs the directory, which makes the rename itself survive a power cut.
 // - A path that is a symbolic link is read and saved through to its target (the temp
 //   file beside the target), so the link stays; a dangling link names the file to
 //   create. Only a regular file is read: anything else in its place (a FIFO, a
 //   device, a directory) is left alone and the store lives in memory.
 // - The store does not stop a second process from writing the same file; a process
 //   that plays on a save holds a SaveLock on it first.
-//   flush() does the same and also fsyncs the directory, which makes the rename
-//   itself survive a power cut.
 // - Bad input never throws and never crashes: a bad key is rejected (diag, nothing
 //   changes); a failed write gives one diag line and the value still holds in memory
 //   (the next set or flush() tries again); a damaged file is renamed to
@@ -53,7 +52,8 @@ public:
     // the next load.
     static constexpr std::size_t kMaxFileSize = 1024 * 1024;
 
-    // Loads the file if present. A missing file is an empty store.
+    // Loads the file if present. A missing file is an empty store; an empty path is a
+    // store in memory only (one diag line).
     explicit SettingsStore(std::string path);
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
@@ -74,10 +74,12 @@ public:
     const std::string& file() const { return m_file; }
     void setObserver(SettingsObserver observer) { m_observer = std::move(observer); }
 
-    // $XDG_DATA_HOME/veltrane/settings.txt if XDG_DATA_HOME is an absolute path,
-    // else $HOME/.local/share/veltrane/settings.txt if HOME is set,
-    // else ./veltrane-settings.txt.
-    static std::string defaultPath();
+    // Where an application keeps its settings, `name` being its short name (the
+    // application says it; the engine names no product):
+    // $XDG_DATA_HOME/NAME/settings.txt if XDG_DATA_HOME is an absolute path,
+    // else $HOME/.local/share/NAME/settings.txt if HOME is set,
+    // else ./NAME-settings.txt.
+    static std::string defaultPath(std::string_view name);
 
     static bool isValidKey(std::string_view key);
 

@@ -1,58 +1,20 @@
 #include "DesktopSession.hpp"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <filesystem>
 #include <thread>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
+#include "RendererChoice.hpp"
 #include "engine/Application.hpp"
 #include "engine/Canvas.hpp"
+#include "engine/Lifecycle.hpp"
 #include "engine/Log.hpp"
 #include "engine/ViewPlacement.hpp"
 
 namespace eng {
 namespace {
-
-constexpr unsigned kGlRenderer = 0x1F01; // GL_RENDERER
-
-// Whether an OpenGL renderer draws on the CPU (Mesa's llvmpipe or softpipe, or a
-// generic software rasteriser): there SDL's own software renderer is as fast and
-// needs far less memory.
-bool drawsOnTheCpu(SDL_Renderer* renderer, std::string* name)
-{
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
-    using GetString = const unsigned char* (*)(unsigned);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned char* text = getString ? getString(kGlRenderer) : nullptr;
-    if (!text) return false;
-    *name = reinterpret_cast<const char*>(text);
-    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
-        if (name->find(soft) != std::string::npos) return true;
-    }
-    return false;
-}
-
-// Whether the machine has a GPU that OpenGL could draw with. On Linux a GPU shows as
-// a render node; without one, OpenGL can only be a software rasteriser, and asking
-// it which would cost its whole start-up (over 100 ms for llvmpipe) before the first
-// frame. Elsewhere assume there is one and ask OpenGL.
-bool mayHaveAGpu()
-{
-#ifdef __linux__
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ignored)) {
-        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
-    }
-    return false;
-#else
-    return true;
-#endif
-}
 
 // Enough to decode a screen's pictures side by side, leaving a core to the game.
 unsigned decoderThreads() { return std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1; }
@@ -74,6 +36,11 @@ constexpr int kPreloadWhenMsLeft = 8;
 double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+Ticks ticksBetween(Uint64 from, Uint64 to)
+{
+    return static_cast<Ticks>((to - from) * static_cast<Uint64>(kTicksPerSecond) / SDL_GetPerformanceFrequency());
 }
 
 } // namespace
@@ -104,43 +71,7 @@ DesktopSession::~DesktopSession()
     if (m_window) SDL_DestroyWindow(m_window);
 }
 
-bool DesktopSession::createRenderer()
-{
-    const Uint32 vsync = m_options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    const bool automatic = m_options.renderer == RendererChoice::Automatic;
-    if (automatic && !mayHaveAGpu()) {
-        m_rendererReason = "no GPU, so OpenGL would be drawn on the CPU";
-    } else if (m_options.renderer != RendererChoice::Software) {
-        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | vsync);
-        std::string gl;
-        if (m_renderer && m_options.renderer == RendererChoice::Automatic && drawsOnTheCpu(m_renderer, &gl)) {
-            SDL_DestroyRenderer(m_renderer);
-            m_renderer = nullptr;
-            m_rendererReason = "OpenGL is drawn on the CPU (" + gl + ")";
-        } else if (m_renderer) {
-            m_rendererReason = m_options.renderer == RendererChoice::Accelerated ? "asked for" : "accelerated drawing";
-        } else {
-            m_rendererReason = std::string("no accelerated renderer: ") + SDL_GetError();
-        }
-    } else {
-        m_rendererReason = "asked for";
-    }
-    if (!m_renderer) {
-        // Straight into the window's own pixels, not through an OpenGL texture.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!m_renderer) {
-        diag("sdl", "cannot draw into the window: %s", SDL_GetError());
-        return false;
-    }
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(m_renderer, &info);
-    m_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    return true;
-}
-
-Size DesktopSession::openWindow(const std::string& title)
+std::optional<Size> DesktopSession::openWindow(const std::string& viewName)
 {
     const GlContextAttributes gl = m_engine->director().glContextAttributes();
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, gl.red);
@@ -151,13 +82,19 @@ Size DesktopSession::openWindow(const std::string& title)
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, gl.stencil);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (m_options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // The taskbar shows the product, not the name the game gave its view.
+    const std::string title = m_app.config().name.empty() ? viewName : m_app.config().name;
     m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m_options.width,
                                 m_options.height, flags);
     if (!m_window) {
         diag("sdl", "cannot open a window: %s", SDL_GetError());
-        return m_engine->director().visibleSize();
+        return std::nullopt;
     }
-    if (!createRenderer()) return m_engine->director().visibleSize();
+    ChosenRenderer chosen = createRenderer(m_window, m_options.renderer, m_options.vsync);
+    m_renderer = chosen.renderer;
+    m_software = chosen.software;
+    m_rendererReason = std::move(chosen.reason);
+    if (!m_renderer) return std::nullopt;
     m_canvas = std::make_unique<SdlCanvas>(m_renderer, m_engine->assets());
     m_canvas->setDecoder(&m_decoder);
     // The software renderer draws into the window's own surface, which keeps its pixels.
@@ -172,6 +109,7 @@ Size DesktopSession::openWindow(const std::string& title)
     // factors are 1, and the canvas maps units to pixels.
     m_visible = kFrameUnits;
     refit();
+    m_input = std::make_unique<DesktopInput>(m_engine->touches());
     m_opened = true;
     return m_visible;
 }
@@ -191,18 +129,10 @@ void DesktopSession::refit()
 
 bool DesktopSession::start()
 {
-    m_app.didFinishLaunching();
-    Director& director = m_engine->director();
-    director.applyPendingChange();
-    if (!m_opened) return false;
-    if (!m_options.scene.empty()) {
-        std::unique_ptr<Scene> scene = m_app.makeScene(m_options.scene);
-        if (!scene) {
-            diag("sdl", "no screen class %s; staying on the first screen", m_options.scene.c_str());
-        } else {
-            director.replaceScene(std::move(scene));
-            director.applyPendingChange();
-        }
+    const StartResult started = startApplication(m_app, m_engine->director(), m_options.scene);
+    if (started == StartResult::NoView || !m_opened) return false;
+    if (started == StartResult::NoScene) {
+        diag("sdl", "no screen class %s; staying on the first screen", m_options.scene.c_str());
     }
     m_last = SDL_GetPerformanceCounter();
     return true;
@@ -231,28 +161,6 @@ void DesktopSession::toForeground()
     m_app.willEnterForeground();
 }
 
-int DesktopSession::fingerId(SDL_FingerID finger)
-{
-    auto it = m_fingers.find(finger);
-    if (it != m_fingers.end()) return it->second;
-    // Touch 0 is the mouse; fingers count from 1.
-    int id = 1;
-    for (const auto& [f, used] : m_fingers) id = std::max(id, used + 1);
-    m_fingers.emplace(finger, id);
-    return id;
-}
-
-// Window coordinates (y down, in screen units) to view units, HiDPI included.
-Vec2 DesktopSession::windowToView(int x, int y) const
-{
-    int ww = 1, wh = 1;
-    SDL_GetWindowSize(m_window, &ww, &wh);
-    const Size out = drawableSize();
-    const Vec2 pixel{static_cast<float>(x) * out.width / static_cast<float>(std::max(1, ww)),
-                     static_cast<float>(y) * out.height / static_cast<float>(std::max(1, wh))};
-    return m_canvas->fit().toView(pixel);
-}
-
 void DesktopSession::keyDown(const SDL_KeyboardEvent& key)
 {
     // The window's own switch, and the back key; the game itself takes no keys.
@@ -265,14 +173,12 @@ void DesktopSession::keyDown(const SDL_KeyboardEvent& key)
         if (full && m_windowedWidth > 0) SDL_SetWindowSize(m_window, m_windowedWidth, m_windowedHeight);
         refit();
     } else if (key.keysym.sym == SDLK_ESCAPE && !key.repeat) {
-        m_app.didRequestBack();
-        m_engine->director().applyPendingChange();
+        requestBack(m_app, m_engine->director());
     }
 }
 
 void DesktopSession::handle(const SDL_Event& e)
 {
-    TouchDispatcher& touches = m_engine->touches();
     switch (e.type) {
     case SDL_QUIT: m_quit = true; break;
     case SDL_WINDOWEVENT:
@@ -302,43 +208,12 @@ void DesktopSession::handle(const SDL_Event& e)
         }
         break;
     case SDL_KEYDOWN: keyDown(e.key); break;
-    case SDL_MOUSEBUTTONDOWN: {
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        const Vec2 at = windowToView(e.button.x, e.button.y);
-        // A press on the black bars is no touch of the game.
-        if (!m_canvas->fit().containsPixel(m_canvas->fit().toPixels(at))) break;
-        m_mouseDown = true;
-        touches.touchBegan(0, at);
-        break;
-    }
-    case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown) break;
-        touches.touchMoved(0, windowToView(e.motion.x, e.motion.y));
-        break;
+    case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !m_mouseDown) break;
-        m_mouseDown = false;
-        touches.touchEnded(0, windowToView(e.button.x, e.button.y));
-        break;
+    case SDL_MOUSEMOTION:
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-        const Size out = drawableSize();
-        const Vec2 pixel{e.tfinger.x * out.width, e.tfinger.y * out.height};
-        const Vec2 at = m_canvas->fit().toView(pixel);
-        if (e.type == SDL_FINGERDOWN) {
-            if (!m_canvas->fit().containsPixel(pixel)) break;
-            touches.touchBegan(fingerId(e.tfinger.fingerId), at);
-        } else if (!m_fingers.count(e.tfinger.fingerId)) {
-            break;
-        } else if (e.type == SDL_FINGERMOTION) {
-            touches.touchMoved(fingerId(e.tfinger.fingerId), at);
-        } else {
-            touches.touchEnded(fingerId(e.tfinger.fingerId), at);
-            m_fingers.erase(e.tfinger.fingerId);
-        }
-        break;
-    }
+    case SDL_FINGERUP: m_input->handle(e, {m_window, drawableSize(), m_canvas->fit()}); break;
     default: break;
     }
 }
@@ -383,23 +258,11 @@ void DesktopSession::turn()
     while (SDL_PollEvent(&event)) handle(event);
     m_audio->update();
     const Uint64 now = SDL_GetPerformanceCounter();
-    const Ticks elapsed =
-        static_cast<Ticks>((now - m_last) * static_cast<Uint64>(kTicksPerSecond) / SDL_GetPerformanceFrequency());
+    const Ticks elapsed = ticksBetween(m_last, now);
     m_last = now;
-    const Ticks interval = director.frameInterval();
-    bool stepped = false;
-    if (director.isFrameLoopRunning()) {
-        // A long stall is not made up for: at most a few frames at once.
-        m_owed = std::min(m_owed + elapsed, interval * 4);
-        while (m_owed >= interval && !director.hasEnded()) {
-            director.stepFrame();
-            m_owed -= interval;
-            ++m_statistics.steps;
-            stepped = true;
-        }
-    } else {
-        m_owed = 0;
-    }
+    const long steps = m_pacer.advance(director, elapsed);
+    m_statistics.steps += steps;
+    const bool stepped = steps > 0;
     letGoOfUnusedPictures();
     // Never more often than the game steps, whatever the renderer says of vsync.
     if ((stepped || m_redraw) && !m_minimised && isRunning()) draw();
@@ -408,9 +271,7 @@ void DesktopSession::turn()
     // waits for events only. Spare time first decodes pictures the game will show.
     int waitMs = 100;
     if (director.isFrameLoopRunning() && !m_minimised) {
-        const Ticks spent = static_cast<Ticks>((SDL_GetPerformanceCounter() - m_last) *
-                                               static_cast<Uint64>(kTicksPerSecond) / SDL_GetPerformanceFrequency());
-        const Ticks left = std::max<Ticks>(0, interval - m_owed - spent);
+        const Ticks left = m_pacer.untilNextStep(director, ticksBetween(m_last, SDL_GetPerformanceCounter()));
         waitMs = static_cast<int>((left * 1000 + kTicksPerSecond - 1) / kTicksPerSecond);
     }
     if (m_statistics.draws > 0 && !m_toPreload.empty() && waitMs >= kPreloadWhenMsLeft) {

@@ -6,15 +6,17 @@
 
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "DesktopInput.hpp"
 #include "SdlAudio.hpp"
 #include "SdlCanvas.hpp"
 #include "engine/WindowFit.hpp"
 #include "engine/Engine.hpp"
+#include "engine/FramePacer.hpp"
 #include "engine/sdl/Desktop.hpp"
 
 namespace eng {
@@ -62,14 +64,11 @@ public:
     const Statistics& statistics() const { return m_statistics; }
 
 private:
-    Size openWindow(const std::string& title);
-    bool createRenderer();
+    std::optional<Size> openWindow(const std::string& viewName);
     Size drawableSize() const;
     void refit();
-    Vec2 windowToView(int x, int y) const;
     void toBackground();
     void toForeground();
-    int fingerId(SDL_FingerID finger);
     void keyDown(const SDL_KeyboardEvent& key);
     void letGoOfUnusedPictures();
 
@@ -82,6 +81,7 @@ private:
     SDL_Renderer* m_renderer = nullptr;
     PictureDecoder m_decoder;
     std::unique_ptr<SdlCanvas> m_canvas;
+    std::unique_ptr<DesktopInput> m_input;
     bool m_software = false;
     std::string m_rendererReason;
     Size m_visible;
@@ -90,13 +90,11 @@ private:
     bool m_quit = false;
     bool m_minimised = false;
     bool m_background = false;
-    bool m_mouseDown = false;
     bool m_redraw = true;
     int m_windowedWidth = 0, m_windowedHeight = 0;
-    std::map<SDL_FingerID, int> m_fingers;
     std::vector<std::string> m_toPreload;
     Uint64 m_last = 0;
-    Ticks m_owed = 0;
+    FramePacer m_pacer;
     std::uint64_t m_sceneChanges = ~std::uint64_t(0);
     Statistics m_statistics;
 };

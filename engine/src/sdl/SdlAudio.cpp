@@ -112,10 +112,11 @@ void SdlAudio::perform(const AudioCall& call)
 {
     if (!m_open) {
         // Effects are over before the device opens; the rest is state to carry over.
-        if (!m_tried && call.op != "effect_play" && call.op != "effects_stop") m_pending.push_back(call);
+        if (!m_tried && call.op != AudioOp::EffectPlay && call.op != AudioOp::EffectsStop) m_pending.push_back(call);
         return;
     }
-    if (call.op == "music_play") {
+    switch (call.op) {
+    case AudioOp::MusicPlay: {
         Mix_Music* m = music(call.file);
         if (!m) return;
         m_nextMusic = m;
@@ -128,18 +129,20 @@ void SdlAudio::perform(const AudioCall& call)
         } else {
             startNextMusic();
         }
-    } else if (call.op == "music_stop") {
+        break;
+    }
+    case AudioOp::MusicStop:
         m_nextMusic = nullptr;
         if (Mix_PausedMusic()) Mix_HaltMusic(); // silent already
         else fadeOutMusic();
-    } else if (call.op == "music_pause") {
+        break;
+    case AudioOp::MusicPause:
         if (m_nextMusic) startNextMusic();
         Mix_PauseMusic();
-    } else if (call.op == "music_resume") {
-        Mix_ResumeMusic();
-    } else if (call.op == "music_volume") {
-        Mix_VolumeMusic(mixerVolume(call.volume));
-    } else if (call.op == "effect_play") {
+        break;
+    case AudioOp::MusicResume: Mix_ResumeMusic(); break;
+    case AudioOp::MusicVolume: Mix_VolumeMusic(mixerVolume(call.volume)); break;
+    case AudioOp::EffectPlay: {
         Mix_Chunk* c = chunk(call.file);
         if (!c) return;
         const int channel = Mix_PlayChannel(-1, c, call.loop ? -1 : 0);
@@ -149,11 +152,13 @@ void SdlAudio::perform(const AudioCall& call)
         const float pan = std::clamp(call.pan, -1.0f, 1.0f);
         Mix_SetPanning(channel, static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1 - pan))),
                        static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1 + pan))));
-    } else if (call.op == "effects_stop") {
-        Mix_FadeOutChannel(-1, kEffectsStopFadeMs);
-    } else if (call.op == "effects_volume") {
+        break;
+    }
+    case AudioOp::EffectsStop: Mix_FadeOutChannel(-1, kEffectsStopFadeMs); break;
+    case AudioOp::EffectsVolume:
         m_effectsVolume = std::clamp(call.volume, 0.0f, 1.0f);
         Mix_Volume(-1, mixerVolume(m_effectsVolume));
+        break;
     }
 }
 

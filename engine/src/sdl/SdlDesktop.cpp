@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <optional>
 #include <sys/resource.h>
 
 #include "DesktopSession.hpp"
@@ -19,7 +18,7 @@
 #include "engine/Application.hpp"
 #include "engine/Canvas.hpp"
 #include "engine/Log.hpp"
-#include "engine/SaveLock.hpp"
+#include "engine/Lifecycle.hpp"
 #include "engine/StandardStreams.hpp"
 
 namespace eng {
@@ -54,7 +53,7 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-void printMeasurements(const DesktopSession& session)
+void printMeasurements(const char* command, const DesktopSession& session)
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -62,9 +61,9 @@ void printMeasurements(const DesktopSession& session)
                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     const DesktopSession::Statistics& stats = session.statistics();
     std::fprintf(stderr,
-                 "veltrane: %ld frames, %ld drawn, median drawn frame %.2f ms, mean drawn frame %.2f ms, cpu %.2f s, "
+                 "%s: %ld frames, %ld drawn, median drawn frame %.2f ms, mean drawn frame %.2f ms, cpu %.2f s, "
                  "peak memory %.1f MiB\n",
-                 stats.steps, stats.draws, median(stats.drawMs), mean(stats.drawMs), cpu,
+                 command, stats.steps, stats.draws, median(stats.drawMs), mean(stats.drawMs), cpu,
                  static_cast<double>(usage.ru_maxrss) / 1024.0);
 }
 
@@ -73,15 +72,12 @@ void printMeasurements(const DesktopSession& session)
 int runDesktop(Application& app, const DesktopOptions& options)
 {
     fillClosedStandardStreams();
+    const AppConfig config = app.config();
+    const char* command = config.shortName.c_str();
     // One game on a save at a time, checked before anything is touched.
-    std::optional<SaveLock> lock;
-    std::string lockMessage;
-    const SaveLock::Result locked = SaveLock::acquire(options.settingsPath, lock, lockMessage);
-    if (locked == SaveLock::Result::Busy) {
-        std::fprintf(stderr, "veltrane: %s\n", lockMessage.c_str());
-        return kSaveInUseStatus;
-    }
-    if (locked == SaveLock::Result::Unavailable) diag("settings", "%s", lockMessage.c_str());
+    SaveClaim save;
+    if (!save.take(config, options.settingsPath)) return kSaveInUseStatus;
+    save.reportUnlocked();
     // Each tap arrives once: SDL would otherwise turn touches into mouse events too.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -97,10 +93,10 @@ int runDesktop(Application& app, const DesktopOptions& options)
     if (!videoInit || invisible) {
         if (invisible) SDL_SetError("only the %s video driver is available", driver);
         std::fprintf(stderr,
-                     "veltrane: no display to open a window on (%s).\n"
-                     "  On a machine without a screen, run it in a virtual one:  xvfb-run -a build/veltrane\n"
-                     "  or play a script without any display:  build/veltrane --headless --script FILE\n",
-                     SDL_GetError());
+                     "%s: no display to open a window on (%s).\n"
+                     "  On a machine without a screen, run it in a virtual one:  xvfb-run -a build/%s\n"
+                     "  or play a script without any display:  build/%s --headless --script FILE\n",
+                     command, SDL_GetError(), command, command);
         SDL_Quit();
         return 1;
     }
@@ -111,11 +107,11 @@ int runDesktop(Application& app, const DesktopOptions& options)
     {
         DesktopSession session(app, options);
         if (!session.start()) {
-            std::fprintf(stderr, "veltrane: could not open the game's window; see the messages above.\n");
+            std::fprintf(stderr, "%s: could not open the game's window; see the messages above.\n", command);
             status = 1;
         } else {
             if (options.measure) {
-                std::fprintf(stderr, "veltrane: renderer %s (%s)\n", session.rendererName(),
+                std::fprintf(stderr, "%s: renderer %s (%s)\n", command, session.rendererName(),
                              session.rendererReason().c_str());
             }
             bool firstFrameReported = false;
@@ -123,14 +119,14 @@ int runDesktop(Application& app, const DesktopOptions& options)
                 session.turn();
                 if (options.measure && !firstFrameReported && session.statistics().firstFrameMs >= 0) {
                     firstFrameReported = true;
-                    std::fprintf(stderr, "veltrane: first frame shown %.1f ms after the process started\n",
+                    std::fprintf(stderr, "%s: first frame shown %.1f ms after the process started\n", command,
                                  session.statistics().firstFrameMs);
                 }
                 if (options.frameLimit > 0 && session.statistics().steps >= options.frameLimit) break;
             }
             // Every write is on disk already; this also makes the last rename durable.
             session.engine().settings().flush();
-            if (options.measure) printMeasurements(session);
+            if (options.measure) printMeasurements(command, session);
         }
     }
     TTF_Quit();

@@ -15,7 +15,9 @@
 #include "WebStore.hpp"
 #include "engine/Application.hpp"
 #include "engine/Engine.hpp"
+#include "engine/FramePacer.hpp"
 #include "engine/Json.hpp"
+#include "engine/Lifecycle.hpp"
 #include "engine/Log.hpp"
 #include "engine/SceneDump.hpp"
 #include "engine/ViewPlacement.hpp"
@@ -41,7 +43,7 @@ struct Page {
     std::unique_ptr<WebCanvas> canvas;
     std::unique_ptr<WebInput> input;
     double lastFrame = -1; // rAF time of the last frame, ms; -1: none yet
-    Ticks owed = 0;
+    FramePacer pacer;
     bool firstFrameDrawn = false;
     bool background = false;
     bool ended = false;
@@ -64,17 +66,8 @@ EM_BOOL onFrame(double now, void*)
     const double start = emscripten_get_now();
     const double elapsed = page.lastFrame < 0 ? 0 : now - page.lastFrame;
     page.lastFrame = now;
-    const Ticks interval = director.frameInterval();
-    if (director.isFrameLoopRunning() && page.firstFrameDrawn) {
-        // A long stall (a hidden tab, a slow frame) is not made up for.
-        page.owed = std::min(page.owed + static_cast<Ticks>(elapsed * kTicksPerSecond / 1000.0), interval * 4);
-        while (page.owed >= interval && !director.hasEnded()) {
-            director.stepFrame();
-            page.owed -= interval;
-        }
-    } else {
-        page.owed = 0;
-    }
+    // Nothing steps before the first frame is shown.
+    page.pacer.advance(director, static_cast<Ticks>(elapsed * kTicksPerSecond / 1000.0), page.firstFrameDrawn);
     // A picture the new scene named is still decoding: the last frame stays on the
     // canvas a frame longer rather than a frame showing without it.
     if (page.canvas->pending() == 0) {
@@ -149,8 +142,7 @@ void runWeb(Application& app, const WebOptions& options)
     page.input->attach();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
 
-    app.didFinishLaunching();
-    director.applyPendingChange();
+    startApplication(app, director);
     emscripten_request_animation_frame_loop(onFrame, nullptr);
 }
 
@@ -163,8 +155,8 @@ void shareLink(std::string_view title, std::string_view link)
 } // namespace eng
 
 // Test hooks for the page's own tests: {"view": [w, h], "frame": [left, top, w, h],
-// "scenes": the runner's dump},
-// and the settings as the store holds them.
+// "fading", "picturesPending", "scenes": the runner's dump}, and the settings as the
+// store holds them.
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* vt_dump()
@@ -176,8 +168,14 @@ EMSCRIPTEN_KEEPALIVE const char* vt_dump()
         const eng::Director& director = eng::g_page->engine->director();
         json.key("view").beginArray().value(director.visibleSize().width).value(director.visibleSize().height).endArray();
         // Where that view is on the canvas, in its backing pixels: left, top, width, height.
-        const eng::WindowFit& fit = eng::g_page->canvas->fit();
-        json.key("frame").beginArray().value(fit.left).value(fit.top).value(fit.width()).value(fit.height()).endArray();
+        if (eng::g_page->canvas) {
+            const eng::WindowFit& fit = eng::g_page->canvas->fit();
+            json.key("frame").beginArray().value(fit.left).value(fit.top).value(fit.width()).value(fit.height()).endArray();
+        }
+        // What the page's tests wait for: no touch begins during a fade, and a frame is
+        // drawn only once every picture it names has decoded.
+        json.field("fading", director.isFading());
+        json.field("picturesPending", eng::g_page->canvas ? eng::g_page->canvas->pending() : 0);
         json.key("scenes");
         eng::writeSceneStack(json, director);
     }

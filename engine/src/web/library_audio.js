@@ -5,6 +5,21 @@
 // stopped effects over a few, as on the desktop, so that nothing starts or ends on a
 // click.
 mergeInto(LibraryManager.library, {
+  // The audio operations by name, numbered as eng::AudioOp (engine/Audio.hpp) numbers
+  // them: the one place this side names them. Each has its handler in VTA.handlers; a
+  // number without one stops with an error rather than playing nothing.
+  $VTA_OP: {
+    MusicPlay: 0,
+    MusicStop: 1,
+    MusicPause: 2,
+    MusicResume: 3,
+    MusicVolume: 4,
+    EffectPlay: 5,
+    EffectsStop: 6,
+    EffectsVolume: 7,
+  },
+
+  $VTA__deps: ['$VTA_OP'],
   $VTA: {
     ctx: null,
     unlocked: false,
@@ -96,35 +111,28 @@ mergeInto(LibraryManager.library, {
         m.fade = null;
       }
     },
-  },
-
-  // op: 0 music_play, 1 music_stop, 2 music_pause, 3 music_resume, 4 music_volume,
-  //     5 effect_play, 6 effects_stop, 7 effects_volume
-  vt_audio__deps: ['$VTA'],
-  vt_audio: function (op, pathPtr, loop, volume, pitch, pan, gain) {
-    VTA.init();
-    if (!VTA.ctx) return;
-    const path = pathPtr ? UTF8ToString(pathPtr) : '';
-    switch (op) {
-      case 0:
+    handlers: null,       // operation number -> function (path, loop, volume, pitch, pan, gain)
+    makeHandlers: function () {
+      const h = [];
+      h[VTA_OP.MusicPlay] = function (path, loop) {
         VTA.stopMusicSource();
         VTA.music = { path: path, loop: !!loop, offset: 0, paused: false, source: null, startedAt: 0, token: ++VTA.token };
         VTA.buffer(path);
         VTA.startMusic();
-        break;
-      case 1:
+      };
+      h[VTA_OP.MusicStop] = function () {
         VTA.stopMusicSource();
         VTA.music = null;
-        break;
-      case 2:
+      };
+      h[VTA_OP.MusicPause] = function () {
         if (VTA.music && !VTA.music.paused) { VTA.stopMusicSource(); VTA.music.paused = true; }
-        break;
-      case 3:
+      };
+      h[VTA_OP.MusicResume] = function () {
         if (VTA.music && VTA.music.paused) { VTA.music.paused = false; VTA.music.token = ++VTA.token; VTA.startMusic(); }
-        break;
-      case 4: VTA.musicGain.gain.value = volume; break;
-      case 5: {
-        if (!VTA.unlocked) break;
+      };
+      h[VTA_OP.MusicVolume] = function (path, loop, volume) { VTA.musicGain.gain.value = volume; };
+      h[VTA_OP.EffectPlay] = function (path, loop, volume, pitch, pan, gain) {
+        if (!VTA.unlocked) return;
         VTA.buffer(path).then(buffer => {
           if (!buffer) return;
           const source = VTA.ctx.createBufferSource();
@@ -146,14 +154,29 @@ mergeInto(LibraryManager.library, {
           source.onended = () => VTA.effects.delete(source);
           source.start();
         });
-        break;
-      }
-      case 6:
+      };
+      h[VTA_OP.EffectsStop] = function () {
         VTA.effects.forEach((g, s) => { try { s.stop(VTA.fadeOut(g, VTA.effectsStopFade)); } catch (e) {} });
         VTA.effects.clear();
-        break;
-      case 7: VTA.effectsGain.gain.value = volume; break;
-    }
+      };
+      h[VTA_OP.EffectsVolume] = function (path, loop, volume) { VTA.effectsGain.gain.value = volume; };
+      // A misspelt name above leaves its number without a handler: say so at once.
+      Object.keys(VTA_OP).forEach(function (name) {
+        if (typeof h[VTA_OP[name]] !== 'function') throw new Error('library_audio: no handler for ' + name);
+      });
+      if (h.length !== Object.keys(VTA_OP).length) throw new Error('library_audio: a handler without an operation');
+      return h;
+    },
+  },
+
+  vt_audio__deps: ['$VTA', '$VTA_OP'],
+  vt_audio: function (op, pathPtr, loop, volume, pitch, pan, gain) {
+    if (!VTA.handlers) VTA.handlers = VTA.makeHandlers();
+    const handler = VTA.handlers[op];
+    if (!handler) throw new Error('vt_audio: no audio operation numbered ' + op);
+    VTA.init();
+    if (!VTA.ctx) return;
+    handler(pathPtr ? UTF8ToString(pathPtr) : '', loop, volume, pitch, pan, gain);
   },
 
   // The page's test hook reads what plays now.

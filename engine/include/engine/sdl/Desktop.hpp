@@ -16,7 +16,7 @@ enum class RendererChoice { Automatic, Software, Accelerated };
 
 struct DesktopOptions {
     std::string assetDirectory;
-    std::string settingsPath; // empty: the default location
+    std::string settingsPath; // empty: kept in memory only, no lock (the application names its default)
     int width = 1024;          // window size in screen coordinates
     int height = 768;
     bool fullscreen = false;

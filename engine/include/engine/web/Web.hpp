@@ -12,8 +12,9 @@ class Application;
 
 struct WebOptions {
     std::string assetDirectory = "/assets";
-    // In memory, mirrored to localStorage after every write (see WebStore.hpp).
-    std::string settingsPath = "/veltrane/settings.txt";
+    // In memory, mirrored to localStorage after every write (see WebStore.hpp). The
+    // application names it (the engine names no product).
+    std::string settingsPath;
     std::uint64_t seed = 1;
 };
 

@@ -1,16 +1,19 @@
-#include "screens/Grow.hpp"
+#include "game/Grow.hpp"
 
 #include <vector>
 
-namespace screens {
+#include "engine/Action.hpp"
 
-eng::ActionPtr growIn()
+namespace game {
+
+void growIn(eng::Node& node)
 {
     constexpr float kSteps[] = {0.1f, 0.3f, 0.6f, 0.9f, 1.3f, 1.0f};
     std::vector<eng::ActionPtr> steps;
     steps.push_back(eng::wait(0.1));
     for (float scale : kSteps) steps.push_back(eng::scaleTo(0.1, scale));
-    return eng::sequence(std::move(steps));
+    node.setScale(0);
+    node.runAction(eng::sequence(std::move(steps)));
 }
 
-} // namespace screens
+} // namespace game

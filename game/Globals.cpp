@@ -1,4 +1,4 @@
-#include "app/Globals.hpp"
+#include "game/Globals.hpp"
 
 int Get_Level_No = 1;
 int HINTS = 3;

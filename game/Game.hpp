@@ -1,11 +1,17 @@
 #pragma once
-// Helpers every screen shares: the design space, the sound convention and the
-// write-then-read-back rule of the settings store.
+// Helpers every screen shares: the design space, the sound convention, the
+// write-then-read-back rule of the settings store, and the names of the pack's
+// font and menu music.
 #include <string_view>
 
 #include "engine/Types.hpp"
 
 namespace game {
+
+// The one font of the pack: every label is drawn in it.
+inline constexpr const char* kFont = "COASBL_.TTF";
+// The music of the main screen and the agency selection.
+inline constexpr const char* kMenuMusic = "mysterious_bg_1.mp3";
 
 // Design points live in a 1024 x 768 space; a scene maps them with two factors
 // taken from the visible size when it is built.
@@ -19,6 +25,9 @@ struct DesignSpace {
 
 // Plays an effect once when the sound is on, after stopping every running effect.
 void playEffect(std::string_view file);
+
+// When the sound is on: stops every effect and the music, then loops `file`.
+void startMusic(const char* file);
 
 // Stores an integer and returns what the store reads back.
 int storeAndReadBack(const char* key, int value);

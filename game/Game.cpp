@@ -1,7 +1,7 @@
-#include "app/Game.hpp"
+#include "game/Game.hpp"
 
-#include "app/Globals.hpp"
 #include "engine/Engine.hpp"
+#include "game/Globals.hpp"
 
 namespace game {
 
@@ -17,6 +17,15 @@ void playEffect(std::string_view file)
     eng::AudioEngine& audio = eng::engine().audio();
     audio.stopAllEffects();
     audio.playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}
+
+void startMusic(const char* file)
+{
+    if (MUSIC != 1) return;
+    eng::AudioEngine& audio = eng::engine().audio();
+    audio.stopAllEffects();
+    audio.stopMusic();
+    audio.playMusic(file, true);
 }
 
 int storeAndReadBack(const char* key, int value)

@@ -1,0 +1,49 @@
+#include "engine/Lifecycle.hpp"
+
+#include <cstdio>
+#include <memory>
+
+#include "engine/Application.hpp"
+#include "engine/Director.hpp"
+#include "engine/Log.hpp"
+
+namespace eng {
+
+bool SaveClaim::take(const AppConfig& app, const std::string& settingsPath)
+{
+    std::string message;
+    m_unlocked.clear();
+    switch (SaveLock::acquire(settingsPath, m_lock, message, app.name)) {
+    case SaveLock::Result::Held: return true;
+    case SaveLock::Result::Unavailable: m_unlocked = message; return true;
+    case SaveLock::Result::Busy: break;
+    }
+    std::fprintf(stderr, "%s: %s\n", app.shortName.c_str(), message.c_str());
+    return false;
+}
+
+void SaveClaim::reportUnlocked() const
+{
+    if (!m_unlocked.empty()) diag("settings", "%s", m_unlocked.c_str());
+}
+
+StartResult startApplication(Application& app, Director& director, std::string_view scene)
+{
+    app.didFinishLaunching();
+    director.applyPendingChange();
+    if (!director.hasView()) return StartResult::NoView;
+    if (scene.empty()) return StartResult::Started;
+    std::unique_ptr<Scene> first = app.makeScene(scene);
+    if (!first) return StartResult::NoScene;
+    director.replaceScene(std::move(first));
+    director.applyPendingChange();
+    return StartResult::Started;
+}
+
+void requestBack(Application& app, Director& director)
+{
+    app.didRequestBack();
+    director.applyPendingChange();
+}
+
+} // namespace eng

@@ -1,0 +1,373 @@
+#include "RecordedFrame.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ChangedArea.hpp"
+
+namespace eng {
+namespace {
+
+// Frames in a row with the same first copies before they make a backdrop, and the
+// fewest copies worth one.
+constexpr int kSteadyFramesForBackdrop = 3;
+constexpr size_t kFewestBackdropCopies = 2;
+// Past this share of the frame changed, a frame over the backdrop is drawn whole.
+constexpr double kMostChangedShare = 0.5;
+// Pixels around a copy's rectangle that its drawing may touch (rounding).
+constexpr int kCopyMargin = 2;
+
+bool sameColor(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+} // namespace
+
+RecordedFrame::RecordedFrame(SDL_Renderer* renderer) : m_renderer(renderer)
+{
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    const Size out{static_cast<float>(std::max(1, w)), static_cast<float>(std::max(1, h))};
+    m_fit = WindowFit::of(out, out, true);
+}
+
+RecordedFrame::~RecordedFrame()
+{
+    for (SDL_Texture* texture : m_graveyard) SDL_DestroyTexture(texture);
+    if (m_backdrop) SDL_DestroyTexture(m_backdrop);
+}
+
+bool RecordedFrame::Command::operator==(const Command& o) const
+{
+    return texture == o.texture && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w && dst.h == o.dst.h &&
+           angle == o.angle && centre.x == o.centre.x && centre.y == o.centre.y && turned == o.turned &&
+           flip == o.flip && r == o.r && g == o.g && b == o.b && a == o.a && blend == o.blend && wide == o.wide;
+}
+
+void RecordedFrame::retire(SDL_Texture* texture)
+{
+    if (!texture) return;
+    // A copy of it may be waiting in this frame, and the last frame's copies may
+    // name it (a new texture could come back at the same address).
+    if (m_collecting) m_graveyard.push_back(texture);
+    else SDL_DestroyTexture(texture);
+    forgetBackdrop();
+    m_lastCommands.clear();
+}
+
+void RecordedFrame::forgetBackdrop()
+{
+    if (m_backdrop) SDL_DestroyTexture(m_backdrop);
+    m_backdrop = nullptr;
+    m_backdropCopies = 0;
+}
+
+void RecordedFrame::setFit(const WindowFit& fit)
+{
+    m_fit = fit;
+    m_windowHoldsLast = false;
+    m_outputHoldsLast = false;
+    forgetBackdrop();
+    m_lastCommands.clear();
+    applyClip();
+}
+
+SDL_Rect RecordedFrame::frameRect() const
+{
+    const WindowFit& fit = m_fit;
+    return {static_cast<int>(fit.left), static_cast<int>(fit.top), static_cast<int>(std::lround(fit.width())),
+            static_cast<int>(std::lround(fit.height()))};
+}
+
+SDL_Rect RecordedFrame::outputRect() const
+{
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    return {0, 0, w, h};
+}
+
+// The clip of one copy: the frame, or the whole output for a wide painting, within
+// the part being drawn again. False when nothing of it may be drawn there.
+bool RecordedFrame::clipFor(const Command& c)
+{
+    SDL_Rect clip = c.wide ? outputRect() : frameRect();
+    if (m_area.w > 0 && !SDL_IntersectRect(&clip, &m_area, &clip)) return false;
+    // (An empty rectangle would turn clipping off altogether.)
+    if (clip.w <= 0 || clip.h <= 0) return false;
+    SDL_RenderSetClipRect(m_renderer, &clip);
+    return true;
+}
+
+void RecordedFrame::applyClip()
+{
+    const SDL_Rect frame = frameRect();
+    SDL_RenderSetClipRect(m_renderer, &frame);
+}
+
+void RecordedFrame::presentChangesTo(SDL_Window* window)
+{
+    m_window = window;
+    m_windowHoldsLast = false;
+}
+
+// Every pixel a command may touch.
+SDL_Rect RecordedFrame::bounds(const Command& c)
+{
+    float x0 = c.dst.x, y0 = c.dst.y, x1 = c.dst.x + c.dst.w, y1 = c.dst.y + c.dst.h;
+    if (c.turned) {
+        // Turned about its centre: within the circle through its farthest corner.
+        const float dx = std::max(std::fabs(c.centre.x), std::fabs(c.dst.w - c.centre.x));
+        const float dy = std::max(std::fabs(c.centre.y), std::fabs(c.dst.h - c.centre.y));
+        const float r = std::hypot(dx, dy);
+        const float cx = c.dst.x + c.centre.x, cy = c.dst.y + c.centre.y;
+        x0 = cx - r;
+        y0 = cy - r;
+        x1 = cx + r;
+        y1 = cy + r;
+    }
+    const int left = static_cast<int>(std::floor(x0)) - kCopyMargin;
+    const int top = static_cast<int>(std::floor(y0)) - kCopyMargin;
+    return {left, top, static_cast<int>(std::ceil(x1)) + kCopyMargin - left,
+            static_cast<int>(std::ceil(y1)) + kCopyMargin - top};
+}
+
+void RecordedFrame::begin(Color color)
+{
+    m_collecting = true;
+    m_clearColor = color;
+    m_commands.clear();
+}
+
+void RecordedFrame::run(const Command& c)
+{
+    if (!clipFor(c)) return;
+    if (!c.texture) {
+        SDL_SetRenderDrawBlendMode(m_renderer, c.blend);
+        SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(m_renderer, &c.dst);
+        return;
+    }
+    SDL_SetTextureAlphaMod(c.texture, c.a);
+    SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
+    SDL_SetTextureBlendMode(c.texture, c.blend);
+    if (c.turned) {
+        SDL_RenderCopyExF(m_renderer, c.texture, nullptr, &c.dst, c.angle, &c.centre, c.flip);
+    } else {
+        SDL_RenderCopyF(m_renderer, c.texture, nullptr, &c.dst);
+    }
+}
+
+void RecordedFrame::finish()
+{
+    if (!m_collecting) return;
+    m_collecting = false;
+    size_t common = 0;
+    while (common < m_commands.size() && common < m_lastCommands.size() && m_commands[common] == m_lastCommands[common]) {
+        ++common;
+    }
+    if (common == m_steadyPrefix) {
+        m_steadyFrames = std::min(m_steadyFrames + 1, kSteadyFramesForBackdrop);
+    } else {
+        m_steadyPrefix = common;
+        m_steadyFrames = 1;
+    }
+    // Without a surface that keeps the last frame (an accelerated renderer), a frame
+    // that changed nothing is not drawn again: the window still shows it.
+    m_skipped = false;
+    if (!m_window && m_outputHoldsLast && m_graveyard.empty() && common == m_commands.size() &&
+        common == m_lastCommands.size() && sameColor(m_clearColor, m_lastClearColor)) {
+        m_skipped = true;
+        m_partial = false;
+        m_changed.clear();
+        m_commands.clear();
+        return;
+    }
+    m_lastClearColor = m_clearColor;
+    std::vector<SDL_Rect> patched;
+    if (m_backdrop && common < m_backdropCopies && patchBackdrop(&patched)) {
+        std::copy(m_commands.begin(), m_commands.begin() + static_cast<long>(m_backdropCopies), m_lastCommands.begin());
+        common = m_backdropCopies;
+        while (common < m_commands.size() && common < m_lastCommands.size() &&
+               m_commands[common] == m_lastCommands[common]) {
+            ++common;
+        }
+        m_steadyPrefix = common;
+    }
+    if (m_backdropCopies > common) forgetBackdrop();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    bool rebuilt = false;
+    if (m_steadyFrames >= kSteadyFramesForBackdrop && common >= kFewestBackdropCopies && common != m_backdropCopies) {
+        rebuilt = true;
+        forgetBackdrop();
+        m_backdrop = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (m_backdrop && SDL_SetRenderTarget(m_renderer, m_backdrop) == 0) {
+            SDL_SetRenderDrawColor(m_renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
+            SDL_RenderClear(m_renderer);
+            applyClip();
+            for (size_t i = 0; i < common; ++i) run(m_commands[i]);
+            SDL_SetRenderTarget(m_renderer, nullptr);
+            applyClip();
+            m_backdropCopies = common;
+        } else {
+            forgetBackdrop();
+        }
+    }
+    size_t first = 0;
+    m_partial = false;
+    m_changed.clear();
+    const bool overBackdrop = m_backdrop != nullptr;
+    if (m_backdrop && !rebuilt && mayDrawChanges() && drawChanges(m_backdropCopies, patched)) {
+        m_partial = true;
+        first = m_commands.size();
+    } else if (m_backdrop) {
+        SDL_SetTextureBlendMode(m_backdrop, SDL_BLENDMODE_NONE);
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        SDL_RenderCopy(m_renderer, m_backdrop, nullptr, nullptr);
+        applyClip();
+        first = m_backdropCopies;
+    } else {
+        SDL_SetRenderDrawColor(m_renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
+        SDL_RenderClear(m_renderer);
+    }
+    for (size_t i = first; i < m_commands.size(); ++i) run(m_commands[i]);
+    m_lastOverBackdrop = overBackdrop;
+    m_lastFirst = m_backdropCopies;
+    m_windowHoldsLast = m_window != nullptr;
+    m_lastCommands.swap(m_commands);
+    m_commands.clear();
+    if (!m_graveyard.empty()) {
+        for (SDL_Texture* texture : m_graveyard) SDL_DestroyTexture(texture);
+        m_graveyard.clear();
+        m_lastCommands.clear();
+    }
+}
+
+// Whether drawing a command cut by a rectangle gives the same pixels as drawing it
+// whole: fills and one-to-one copies do; scaled or turned copies may sample their
+// picture differently when cut, so they are drawn whole or not at all.
+bool RecordedFrame::cuttable(const Command& c)
+{
+    if (!c.texture) return true;
+    if (c.turned) return false;
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(c.texture, nullptr, nullptr, &w, &h) != 0) return false;
+    // The software renderer truncates the destination to whole pixels.
+    return static_cast<int>(c.dst.w) == w && static_cast<int>(c.dst.h) == h;
+}
+
+bool RecordedFrame::mayDrawChanges() const
+{
+    return m_window && m_windowHoldsLast && m_lastOverBackdrop && m_lastFirst == m_backdropCopies;
+}
+
+// Draws the backdrop again where its copies changed since the last frame, when they
+// are as many as before and cover little of it. False (nothing drawn) otherwise.
+bool RecordedFrame::patchBackdrop(std::vector<SDL_Rect>* patched)
+{
+    const size_t count = m_backdropCopies;
+    if (!mayDrawChanges() || m_commands.size() < count || m_lastCommands.size() < count) return false;
+    std::vector<SDL_Rect> changed, drawn, whole;
+    for (size_t i = 0; i < count; ++i) {
+        drawn.push_back(bounds(m_commands[i]));
+        if (!cuttable(m_commands[i])) whole.push_back(drawn.back());
+        if (m_commands[i] == m_lastCommands[i]) continue;
+        changed.push_back(drawn.back());
+        changed.push_back(bounds(m_lastCommands[i]));
+    }
+    if (!changedArea(changed, whole, outputRect(), kMostChangedShare, patched) || patched->empty()) return false;
+    if (SDL_SetRenderTarget(m_renderer, m_backdrop) != 0) return false;
+    for (const SDL_Rect& r : *patched) {
+        SDL_RenderSetClipRect(m_renderer, &r);
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(m_renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
+        SDL_RenderFillRect(m_renderer, &r);
+        m_area = r;
+        for (size_t i = 0; i < count; ++i) {
+            if (SDL_HasIntersection(&drawn[i], &r)) run(m_commands[i]);
+        }
+        m_area = {};
+    }
+    SDL_SetRenderTarget(m_renderer, nullptr);
+    applyClip();
+    return true;
+}
+
+// Draws again, from the backdrop, only where the copies over it changed since the
+// last frame, which the window's surface still holds. False (nothing drawn) when so
+// much changed that drawing the whole frame is as cheap.
+bool RecordedFrame::drawChanges(size_t first, const std::vector<SDL_Rect>& patched)
+{
+    std::vector<SDL_Rect> changed = patched, drawn, whole;
+    const size_t end = std::max(m_commands.size(), m_lastCommands.size());
+    for (size_t i = first; i < end; ++i) {
+        const bool now = i < m_commands.size(), before = i < m_lastCommands.size();
+        const bool same = now && before && m_commands[i] == m_lastCommands[i];
+        if (now) drawn.push_back(bounds(m_commands[i]));
+        if (now && !cuttable(m_commands[i])) whole.push_back(drawn.back());
+        if (same) continue;
+        if (now) changed.push_back(drawn.back());
+        if (before) changed.push_back(bounds(m_lastCommands[i]));
+    }
+    if (!changedArea(changed, whole, outputRect(), kMostChangedShare, &m_changed)) {
+        m_changed.clear();
+        return false;
+    }
+    SDL_SetTextureBlendMode(m_backdrop, SDL_BLENDMODE_NONE);
+    for (const SDL_Rect& r : m_changed) {
+        SDL_RenderSetClipRect(m_renderer, &r);
+        SDL_RenderCopy(m_renderer, m_backdrop, &r, &r);
+        m_area = r;
+        for (size_t i = first; i < m_commands.size(); ++i) {
+            const SDL_Rect b = drawn[i - first];
+            if (SDL_HasIntersection(&b, &r)) run(m_commands[i]);
+        }
+        m_area = {};
+    }
+    applyClip();
+    return true;
+}
+
+void RecordedFrame::present()
+{
+    if (m_skipped) return;
+    if (m_partial && m_window) {
+        SDL_RenderFlush(m_renderer);
+        if (m_changed.empty()) return;
+        if (SDL_UpdateWindowSurfaceRects(m_window, m_changed.data(), static_cast<int>(m_changed.size())) == 0) {
+            ++m_presents;
+            return;
+        }
+        // The surface holds the whole frame: show it whole.
+    }
+    SDL_RenderPresent(m_renderer);
+    ++m_presents;
+    m_outputHoldsLast = !m_window;
+}
+
+void RecordedFrame::addCopy(SDL_Texture* texture, const SDL_FRect& dst, const Placement& whole, Uint8 alpha,
+                            bool opaque)
+{
+    Command c;
+    c.texture = texture;
+    c.dst = dst;
+    c.a = alpha;
+    c.blend = opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    c.wide = whole.besideFrame;
+    // An unturned, unflipped copy takes SDL's plain path, which is much faster on
+    // the software renderer than the turning one.
+    c.turned = whole.turned();
+    if (c.turned) {
+        // Turned about the whole picture's centre, wherever the kept part lies in it.
+        c.angle = whole.angle;
+        c.flip = whole.flip;
+        c.centre = {whole.dst.x + whole.dst.w * 0.5f - dst.x, whole.dst.y + whole.dst.h * 0.5f - dst.y};
+    }
+    add(c);
+}
+
+void RecordedFrame::add(const Command& c)
+{
+    if (m_collecting) m_commands.push_back(c);
+    else run(c);
+}
+
+} // namespace eng

@@ -1,0 +1,68 @@
+#pragma once
+// The base of every screen's layer: the design-space factors, the build preamble, the
+// touch handlers with their shared defaults, the state report and the placement of a
+// picture in design space. A screen's scene is built by a factory that builds the
+// layer at once.
+#include <memory>
+#include <string>
+
+#include "engine/Node.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/Touch.hpp"
+#include "game/Game.hpp"
+#include "game/ScreenId.hpp"
+
+namespace game {
+
+class Screen : public eng::Layer {
+public:
+    explicit Screen(ScreenId id) : m_id(id) {}
+
+    ScreenId id() const { return m_id; }
+    std::string_view className() const override { return screenName(m_id); }
+    // The factors; a screen with more to show writes this first.
+    void reportState(eng::JsonWriter& out) const override;
+
+    // The layer takes every touch it is given (default: claims it, does nothing with
+    // a move, logs the end).
+    virtual bool onTouchBegan(const eng::Touch& touch);
+    virtual void onTouchMoved(const eng::Touch& touch);
+    virtual void onTouchEnded(const eng::Touch& touch);
+
+    // The back key (Escape, a phone's back button). A screen that gives it a meaning
+    // taps its own button there (tapCentreOf), so that it does what a finger would;
+    // by default it does nothing.
+    virtual void onBackKey() {}
+
+    // Horizontal and vertical design-space factors (visible size / 1024 x 768).
+    float Scale_X = 0;
+    float Scale_Y = 0;
+
+    // A picture at a design point, stretched by the factors times `scale`, added at z.
+    eng::Sprite* addPicture(std::string picture, float x, float y, int z, std::string name, float scale = 1);
+
+protected:
+    // The start of every build: takes the factors from the visible size and starts
+    // listening to touches. Returns the design space of the factors.
+    DesignSpace beginBuild();
+
+    // A tap (down and up) at the centre of the node's box, under a touch id of its own
+    // so that a held mouse button or finger is left alone; a null node is no tap.
+    static void tapCentreOf(const eng::Node* node);
+
+private:
+    ScreenId m_id;
+};
+
+// A new scene showing a new T (a Screen with a static kId), built at once by its
+// init(); null when that build fails.
+template <class T>
+std::unique_ptr<eng::Scene> buildScene()
+{
+    auto scene = std::make_unique<eng::Scene>(std::string(screenName(T::kId)));
+    T* layer = scene->addChild(std::make_unique<T>());
+    if (!layer->init()) return nullptr;
+    return scene;
+}
+
+} // namespace game

@@ -1,0 +1,3 @@
+#pragma once
+// Back to the composition root.
+#include "app/Screens.hpp"
