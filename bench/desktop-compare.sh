@@ -22,11 +22,13 @@ TABLE=${TABLE:-1}
 SIZES=${SIZES:-"1024x768 1920x1080 3840x2160"}
 RENDERERS=${RENDERERS:-"software accelerated"}
 ONLY_CHANGES=${ONLY_CHANGES:-0}
+# The ci preset's build folder, which the build below brings up to date.
+build=$(scripts/preset-dir.sh ci)
 cmake --build --preset ci --target veltrane veltrane_bare >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf 'wait 1\ndump\n' > "$work/dump.txt"
-build/veltrane --headless --script "$work/dump.txt" --scene "$SCENE" --settings "$work/dump-settings.txt" \
+"$build"/veltrane --headless --script "$work/dump.txt" --scene "$SCENE" --settings "$work/dump-settings.txt" \
   > "$work/dump.jsonl"
 
 median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
@@ -38,10 +40,10 @@ one_size() { # W H RENDERER -> "game frame|cpu|mem|first bare frame|cpu|mem|firs
   : > "$work/game" ; : > "$work/bare"
   for ((i = 0; i < REPEAT; i++)); do
     rm -f "$work/s.txt"
-    build/veltrane --measure --no-vsync --frames "$FRAMES" --window "${w}x${h}" --renderer "$r" \
+    "$build"/veltrane --measure --no-vsync --frames "$FRAMES" --window "${w}x${h}" --renderer "$r" \
       --scene "$SCENE" --settings "$work/s.txt" 2>&1 | grep '^veltrane:' | tr '\n' ' ' >> "$work/game"
     echo >> "$work/game"
-    build/veltrane_bare --dump "$work/dump.jsonl" --assets build/assets --window "${w}x${h}" \
+    "$build"/veltrane_bare --dump "$work/dump.jsonl" --assets "$build"/assets --window "${w}x${h}" \
       --frames "$FRAMES" --renderer "$r" --only-changes "$ONLY_CHANGES" >> "$work/bare"
   done
   local gf ga gc gm g1 bf bc bm b1
@@ -65,7 +67,7 @@ if [ "$TABLE" != 0 ]; then
   for size in $SIZES; do
     w=${size%x*}; h=${size#*x}
     for r in $RENDERERS; do
-      xvfb-run -a -s "-screen 0 ${w}x${h}x24" bash -c "$(declare -f one_size median field); work=$work REPEAT=$REPEAT \
+      xvfb-run -a -s "-screen 0 ${w}x${h}x24" bash -c "$(declare -f one_size median field); build=$build work=$work REPEAT=$REPEAT \
         FRAMES=$FRAMES SCENE=$SCENE ONLY_CHANGES=$ONLY_CHANGES one_size $w $h $r"
     done
   done
@@ -75,15 +77,15 @@ fi
 starts() { # alternating plain starts at 1024x768, renderer chosen by the game
   local i
   for ((i = 0; i < STARTS; i++)); do
-    build/veltrane_bare --picture main_screen_Bg.png --assets build/assets --frames 3 \
+    "$build"/veltrane_bare --picture main_screen_Bg.png --assets "$build"/assets --frames 3 \
       | sed -n 's/.*first frame \([0-9.]*\).*/\1/p' >> "$work/first-bare"
     rm -f "$work/s.txt"
-    build/veltrane --measure --frames 3 --settings "$work/s.txt" 2>&1 \
+    "$build"/veltrane --measure --frames 3 --settings "$work/s.txt" 2>&1 \
       | sed -n 's/.*first frame shown \([0-9.]*\).*/\1/p' >> "$work/first-game"
   done
 }
 [ "$STARTS" -gt 0 ] || exit 0
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$(declare -f starts); work=$work STARTS=$STARTS starts"
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$(declare -f starts); build=$build work=$work STARTS=$STARTS starts"
 echo "First frame of a plain start at 1024x768, median of $STARTS: game (title screen)" \
   "$(median < "$work/first-game") ms, bare SDL2 (one picture) $(median < "$work/first-bare") ms"
 
