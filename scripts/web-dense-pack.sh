@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Lays out the page's dense pack: the pack's 2x/ raster of every listed picture and
 # wide painting, for screens where a unit covers more than 1.25 device pixels (the page
-# fetches it there only). Each is encoded as lossy WebP, which browsers decode natively
+# fetches it there only). A picture with a wide painting is left out: its 2x raster is
+# the painting's middle, and the page draws the painting clipped to the frame instead. Each is encoded as lossy WebP, which browsers decode natively
 # and fast, when that is smaller than the PNG; the name stays the game's (the page's
 # decoder reads the format from the file's bytes). Written only when it changed.
 #   scripts/web-dense-pack.sh PACK MANIFEST OUT
@@ -17,14 +18,21 @@ rm -rf "$work"
 mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 
-names=()
+listed=()
+declare -A painted=()
 while IFS=$'\t' read -r kind name _; do
   case "$kind" in picture|wide) ;; *) continue ;; esac
   from="$pack/2x/$name"
   [ -f "$from" ] || { echo "web-dense-pack: $from is listed but not built" >&2; exit 1; }
+  [ "$kind" = wide ] && painted["${name#wide/}"]=1
+  listed+=("$name")
+done <"$manifest"
+names=()
+for name in "${listed[@]}"; do
+  [ -n "${painted[$name]:-}" ] && continue
   mkdir -p "$work/2x/$(dirname "$name")"
   names+=("$name")
-done <"$manifest"
+done
 [ ${#names[@]} -gt 0 ] || { echo "web-dense-pack: $manifest lists no pictures" >&2; exit 1; }
 
 # One cwebp per picture, several at a time; the smaller of the two files is kept.

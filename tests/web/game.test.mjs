@@ -4,7 +4,7 @@ import { test, expect } from '@playwright/test';
 import { readFileSync } from 'node:fs';
 import {
   openGame, dump, findNode, tapNode, tapAt, waitForScene, runningScene, logLines, diagLines, startCase1, findAllObjects,
-  waitForFadeEnd, framesPass, waitForGrownIn,
+  waitForFadeEnd, framesPass, waitForGrownIn, toPage,
 } from './helpers.mjs';
 
 const audio = page => page.evaluate(() => window.veltrane.audio());
@@ -60,14 +60,16 @@ test('each tap arrives once, and two fingers are two touches', async ({ page }, 
   await openGame(page);
   const before = await touchEnds(page);
   // A spot of the title screen with no button: the screen only logs the touch's end.
-  const box = await page.evaluate(() => document.getElementById('game').getBoundingClientRect().toJSON());
-  await tapAt(page, { x: box.left + box.width * 0.05, y: box.top + box.height * 0.1 });
+  // In the frame: beside it (the wide phone's sides) a touch is no touch of the game.
+  const { view, frame } = await dump(page);
+  await tapAt(page, await toPage(page, view, 51, 691, frame));
   await expect.poll(() => touchEnds(page)).toBeGreaterThanOrEqual(before + 1);
   await framesPass(page, 10);   // room for a second copy of the tap to arrive
   expect(await touchEnds(page)).toBe(before + 1);
   if (info.project.name !== 'phone') return;
   const cdp = await page.context().newCDPSession(page);
-  const points = [{ x: box.left + 20, y: box.top + 20, id: 1 }, { x: box.left + 60, y: box.top + 30, id: 2 }];
+  const [p1, p2] = [await toPage(page, view, 40, 730, frame), await toPage(page, view, 110, 715, frame)];
+  const points = [{ x: p1.x, y: p1.y, id: 1 }, { x: p2.x, y: p2.y, id: 2 }];
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points });
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await expect.poll(() => touchEnds(page)).toBeGreaterThanOrEqual(before + 3);

@@ -75,7 +75,8 @@ for bad in "picture\tMissing.png\t10\t10" "picture\t../outside.png\t10\t10" "pic
 done
 
 # A wide painting reaches the page as lossy WebP (smaller), under its name; the dense
-# pack holds the 2x raster of every picture and painting, each in the smaller form.
+# pack holds the 2x raster of every painting and of every picture without one, each in
+# the smaller form.
 mkdir -p "$pack/wide" "$pack/2x/wide"
 cp "$pack/Big Bg.png" "$pack/wide/Big Bg.png"
 cp "$pack/2x/Big Bg.png" "$pack/2x/wide/Big Bg.png"
@@ -87,8 +88,8 @@ check "the wide painting is WebP" [ "$(head -c 4 "$work/wide-out/wide/Big Bg.png
 check "and smaller" [ "$(stat -c %s "$work/wide-out/wide/Big Bg.png")" -lt "$(stat -c %s "$pack/wide/Big Bg.png")" ]
 scripts/web-dense-pack.sh "$pack" "$work/wide.tsv" "$work/dense" >/dev/null
 check "the dense pack holds exactly the 2x rasters" \
-  [ "$(listing "$work/dense")" = "./2x/Big Bg.png ./2x/Small.png ./2x/wide/Big Bg.png " ]
-check "a painted 2x raster is WebP" [ "$(head -c 4 "$work/dense/2x/Big Bg.png")" = RIFF ]
+  [ "$(listing "$work/dense")" = "./2x/Small.png ./2x/wide/Big Bg.png " ]
+check "a painted 2x raster is WebP" [ "$(head -c 4 "$work/dense/2x/wide/Big Bg.png")" = RIFF ]
 check "none is larger than its PNG" [ "$(stat -c %s "$work/dense/2x/Small.png")" -le "$(stat -c %s "$pack/2x/Small.png")" ]
 status=0
 scripts/web-dense-pack.sh "$pack" "$work/bad.tsv" "$work/dense" >/dev/null 2>&1 || status=$?

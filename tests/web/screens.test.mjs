@@ -11,6 +11,7 @@ const kViewports = [
   { name: '640x360@2', width: 640, height: 360, scale: 2 },
   { name: '915x412@2.625', width: 915, height: 412, scale: 2.625 },   // Pixel 7 on its side
   { name: '1180x820@2', width: 1180, height: 820, scale: 2 },         // a tablet
+  { name: '1024x768@2', width: 1024, height: 768, scale: 2 },         // a 4:3 tablet: no room beside
   { name: '800x360@3', width: 800, height: 360, scale: 3 },           // 2400x1080
 ];
 
@@ -157,9 +158,10 @@ for (const viewport of kViewports) {
     await shot(page, viewport, 'title');
 
     // The title's backdrop: from its wide painting where there is room beside the frame,
-    // from the dense raster where a unit covers more than 1.25 device pixels.
+    // from the dense raster where a unit covers more than 1.25 device pixels (the dense
+    // pack has the wide painting's only, drawn clipped to the frame where there is no room).
     const pictures = await page.evaluate(() => window.veltrane.pictures);
-    const backdrop = (d.frame[0] >= 1 ? 'wide/' : '') + 'main_screen_Bg.png';
+    const backdrop = (d.frame[0] >= 1 || dense ? 'wide/' : '') + 'main_screen_Bg.png';
     expect(pictures).toContain('/assets/' + (dense ? '2x/' : '') + backdrop);
     if (dense) expect(pictures).not.toContain('/assets/' + backdrop);
 

@@ -113,15 +113,23 @@ std::string WebCanvas::rasterFor(const std::string& file, float enlarged)
 
 bool WebCanvas::hasWide(std::string_view picture)
 {
-    return m_fit.left >= 1 && exists(widePictureName(picture));
+    const std::string wide = widePictureName(picture);
+    if (!exists(wide)) return false;
+    if (m_fit.left >= 1) return true;
+    // With no room beside the frame, a dense screen still draws the wide painting, clipped
+    // to the frame: the dense pack carries the painting's 2x raster only, not its middle.
+    const std::string dense = std::string(kDenseRasterFolder) + "/";
+    return m_fit.scaleX > kDenseFromScale && !exists(dense + std::string(picture)) && exists(dense + wide);
 }
 
 void WebCanvas::preload(std::string_view picture)
 {
     // Drawn at its own size, a picture is enlarged as much as a unit is.
     const std::string name(picture);
-    pictureId(rasterFor(name, m_fit.scaleX));
-    if (hasWide(picture)) pictureId(rasterFor(widePictureName(picture), m_fit.scaleX));
+    const bool wide = hasWide(picture);
+    // With no room beside the frame, a picture with a wide painting is drawn from it.
+    if (!wide || m_fit.left >= 1) pictureId(rasterFor(name, m_fit.scaleX));
+    if (wide) pictureId(rasterFor(widePictureName(picture), m_fit.scaleX));
 }
 
 void WebCanvas::loadFont(const std::string& file)
@@ -182,7 +190,7 @@ void WebCanvas::drawPicture(std::string_view picture, const Affine& toView, Size
     Command c;
     c.kind = Command::Kind::Picture;
     c.id = id;
-    c.flag = wide ? 1 : 0;
+    c.flag = wide && m_fit.left >= 1 ? 1 : 0;
     c.numbers = {m.a, m.b, m.c, m.d, m.tx, m.ty, size.width, size.height, opacity};
     m_frame.push_back(std::move(c));
 }
