@@ -9,7 +9,13 @@
 
 namespace game {
 
-eng::AppConfig AppDelegate::config() const { return {.name = "Veltrane", .shortName = "veltrane"}; }
+eng::AppConfig AppDelegate::config() const
+{
+    return {.name = "Veltrane",
+            .shortName = "veltrane",
+            .unsavedNotice = "Your progress can't be saved right now. Play on: it is kept until you close the game.",
+            .noticeFont = "COASBL_.TTF"};
+}
 
 bool AppDelegate::didFinishLaunching()
 {
@@ -57,6 +63,8 @@ void AppDelegate::willEnterForeground()
 }
 
 void AppDelegate::didRequestBack() { goBack(); }
+
+void AppDelegate::didInterruptPlay() { interruptPlay(); }
 
 std::unique_ptr<eng::Scene> AppDelegate::makeScene(std::string_view className) { return makeScreen(className); }
 

@@ -11,6 +11,7 @@ public:
     void didEnterBackground() override;
     void willEnterForeground() override;
     void didRequestBack() override;
+    void didInterruptPlay() override;
     std::unique_ptr<eng::Scene> makeScene(std::string_view className) override;
     bool hasScene(std::string_view className) const override;
     void reportGlobals(eng::JsonWriter& out) const override;

@@ -1,11 +1,12 @@
 #pragma once
-// The back key (Escape on a desktop, the back button of a phone) goes to the running
-// screen (game::Screen::onBackKey), which taps its own button there through the same
-// touch path as a finger, so everything a tap would do happens and nothing else.
-//   main screen: the exit button; level: the pause button, or Resume when the pause
-//   popup is open. Every other screen ignores it.
+// The back key (Escape on a desktop or a page, the back gesture of a phone) and the
+// interruptions of play go to the running screen: game::Screen::onBackKey, which taps
+// the screen's own button for going back through the same touch path as a finger (or,
+// on a screen without one, runs its change to the screen before it), and
+// game::Screen::onPlayInterrupted, which a level answers with its pause popup.
 namespace game {
 
 void goBack();
+void interruptPlay();
 
 } // namespace game

@@ -78,7 +78,11 @@ std::optional<eng::DesktopOptions> parseDesktopOptions(const std::vector<std::st
                 options.height = size->height;
             }
         } else if (reader.is("--settings")) {
-            if (auto value = reader.text()) options.settingsPath = *value;
+            if (auto value = reader.text()) {
+                // An empty path would quietly be the player's own save.
+                if (value->empty()) reader.refuse("--settings takes a file name, not an empty one");
+                options.settingsPath = *value;
+            }
         } else if (reader.is("--assets")) {
             if (auto value = reader.text()) options.assetDirectory = *value;
         } else if (reader.is("--renderer")) {

@@ -24,7 +24,8 @@ std::vector<std::pair<int, std::string_view>> commandLines(std::string_view text
 {
     std::vector<std::pair<int, std::string_view>> out;
     int number = 0;
-    for (std::size_t start = 0; start <= text.size();) {
+    // A leading byte order mark is not part of the first line.
+    for (std::size_t start = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0; start <= text.size();) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(start, end - start);

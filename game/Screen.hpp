@@ -29,10 +29,15 @@ public:
     virtual void onTouchMoved(const eng::Touch& touch);
     virtual void onTouchEnded(const eng::Touch& touch);
 
-    // The back key (Escape, a phone's back button). A screen that gives it a meaning
-    // taps its own button there (tapCentreOf), so that it does what a finger would;
-    // by default it does nothing.
+    // The back key (Escape, a phone's back gesture). Where the screen has a button
+    // for going back it taps that button (tapCentreOf), so that back does exactly what
+    // a finger would; a screen without one runs its own change to the screen before
+    // it. By default nothing happens.
     virtual void onBackKey() {}
+    // The player cannot see or play the game for now (a lost focus, a hidden page, the
+    // turn-your-phone prompt, the background and the return from it). A screen with
+    // a clock stops it here; by default nothing happens.
+    virtual void onPlayInterrupted() {}
 
     // Horizontal and vertical design-space factors (visible size / 1024 x 768).
     float Scale_X = 0;

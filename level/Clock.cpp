@@ -33,6 +33,8 @@ void Phase::gameover(float /*dt*/)
     platform::showAdmobInterstitial();
     eng::log("gameover....");
     eng::engine().touches().removeAllListeners();
+    resetZoom();
+    keepScreenOn(false); // play is over: the player may put the phone down
     game::playEffect(m_case.gameOverSound);
 
     const game::DesignSpace space{Scale_X, Scale_Y};

@@ -38,6 +38,7 @@ void Phase::Evidance_Find_call(float /*dt*/)
     platform::showChartboostVideo();
     eng::log("Evidance_Find_call....");
     eng::engine().touches().removeAllListeners();
+    resetZoom();
 
     const game::DesignSpace space{Scale_X, Scale_Y};
     // Added in this order at one z, so each is drawn over the one before.

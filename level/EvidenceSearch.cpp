@@ -47,10 +47,10 @@ bool inPlayArea(const Phase& layer, eng::Vec2 at)
 }
 
 // A found object is out of the search: finding it again would count it twice, push
-// rightcount past 10 and could leave the case unwinnable.
+// rightcount past 10 and could leave the case unwinnable. `at` is in the scene's units.
 bool canBeFound(const Phase& layer, int k, eng::Vec2 at)
 {
-    return layer.Is_Obj_Found[k] == 0 && layer.Finding_Obj_sp[k]->worldBox().contains(at);
+    return layer.Is_Obj_Found[k] == 0 && layer.Finding_Obj_sp[k]->boundingBox().contains(at);
 }
 
 // A floating score label: rises for 0.5 s, then vanishes but stays in the scene.
@@ -83,16 +83,18 @@ bool Phase::onTouchBegan(const eng::Touch& touch)
     if (Moregames_sp->worldBox().contains(at)) platform::showChartboostInterstitial();
     if (!inPlayArea(*this, at)) return true;
 
+    // The play area is a part of the screen; the objects are found where they are drawn.
+    const eng::Vec2 inScene = sceneUnits(at);
     // Objects 1 to 4 exclude each other in one touch; 5 to 10 are tested each on its own.
     for (int k = 1; k <= 4; ++k) {
-        if (canBeFound(*this, k, at)) {
+        if (canBeFound(*this, k, inScene)) {
             findObject(k, touch);
             break;
         }
     }
-    if (canBeFound(*this, 5, at)) findObject(5, touch);
+    if (canBeFound(*this, 5, inScene)) findObject(5, touch);
     for (int k = 6; k <= kObjects; ++k) {
-        if (Is_Obj_Open[k] && canBeFound(*this, k, at)) findObject(k, touch);
+        if (Is_Obj_Open[k] && canBeFound(*this, k, inScene)) findObject(k, touch);
     }
 
     if (Is_Right_Touch == 1) {
@@ -130,6 +132,7 @@ void Phase::Set_All_Real_Object_Touch_Action()
     const int k = touchedObject(*this);
     if (k == 0) return;
     eng::Sprite* object = Finding_Obj_sp[k];
+    takeOutOfZoom(*object);
     object->setZ(12);
     ++rightcount;
     eng::log("rightcount=%d", rightcount);
@@ -153,7 +156,8 @@ void Phase::Touch_Right_Object_Plist()
     eng::log("Touch_Right_Object_Plist");
     const int k = touchedObject(*this);
     if (k == 0) return;
-    const eng::Vec2 here = Finding_Obj_sp[k]->position();
+    // It flies to the panel with the object, so it starts where the object is drawn.
+    const eng::Vec2 here = drawnPosition(*Finding_Obj_sp[k]);
     auto effect = std::make_unique<eng::ParticleSystem>("Object_Found_plist.plist");
     effect->setName("Found_plist");
     effect->setPosition(here);

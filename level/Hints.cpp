@@ -35,6 +35,7 @@ void Phase::Show_isHint()
         if (Is_Obj_Found[k] != 0) continue;
         eng::ParticleSystem* mark = addChild(std::make_unique<eng::ParticleSystem>("Hint_plist.plist"), 5);
         mark->setPosition(Finding_Obj_sp[k]->position());
+        markInScene(*mark, k);
         return;
     }
     eng::log("no hint");
@@ -87,6 +88,7 @@ void Phase::Shop_click(eng::ImageButton& /*sender*/)
     popup::moveWithin(Pause_Resume_item, space, {1500, 500});
     popup::moveWithin(Out_Of_Hint_Home_item, space, {1500, 400});
     popup::moveWithin(Out_Of_Hint_menu, space, {1111112, 5});
+    resetZoom();
     // Stacked, not replacing: the level stays below, suspended, and is never returned to.
     eng::engine().director().pushScene(game::makeScreen(game::ScreenId::Level_Screen));
     game::playEffect("Button.mp3");

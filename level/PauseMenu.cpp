@@ -58,6 +58,7 @@ void Phase::restartgame(eng::ImageButton& /*sender*/)
 {
     eng::log("restartgame");
     director().setPaused(false);
+    resetZoom();
     // Built at once: the new level resets HINTS and the score before this returns.
     std::unique_ptr<eng::Scene> fresh = newLevelScene();
     if (fresh && m_case.restartFades) {
@@ -73,6 +74,7 @@ void Phase::clickedHomePopup(eng::ImageButton& /*sender*/)
     game::playEffect("Button.mp3");
     eng::log("clickedHomePopup");
     director().setPaused(false);
+    resetZoom();
     director().replaceSceneWithFade(game::makeScreen(game::ScreenId::MainScreen), kFadeSeconds);
 }
 

@@ -125,6 +125,8 @@ bool Phase::init()
     Time_lbl = addLabel(*this, "Time =", 30, "Time_lbl", space.at(870, 693), true, 15);
     Time_Count_lbl = addLabel(*this, "00:00", 25, "Time_Count_lbl", space.at(955, 692), true, 15);
     scheduleRepeating("Show_time", 1.0, [this](float dt) { Show_time(dt); });
+    // The screen stays on while the level is played (the engine lets go on a pause).
+    keepScreenOn(true);
     Score_lbl = addLabel(*this, "Score =", 30, "Score_lbl", space.at(65, 693), true, 15);
     Score_Total_lbl = addLabel(*this, "00 / 100", 25, "Score_Total_lbl", space.at(165, 691), true, 15);
     Score_Count_lbl = addLabel(*this, "00", 25, "Score_Count_lbl", space.at(165, 691), true, 15);
@@ -132,6 +134,7 @@ bool Phase::init()
 
     Moregames_sp = addPicture("moregames.png", 950, 600, 0, "Moregames_sp");
     startMoregamesPulse(*this);
+    startZoom();
     return true;
 }
 
@@ -146,6 +149,7 @@ void Phase::reportState(eng::JsonWriter& out) const
     for (int k = 6; k <= kObjects; ++k) out.field(std::to_string(k), Is_Obj_Open[k]);
     out.endObject();
     out.field("Time_Count", Time_Count);
+    reportZoom(out);
 }
 
 std::unique_ptr<eng::Scene> Phase::newLevelScene() const { return createLevelScene(m_case.number); }
@@ -158,8 +162,45 @@ std::unique_ptr<eng::Scene> createLevelScene(int caseNumber)
 
 void Phase::onBackKey()
 {
-    tapCentreOf(eng::engine().director().isPaused() ? static_cast<eng::Node*>(Pause_Resume_item)
-                                                    : static_cast<eng::Node*>(Pause_item));
+    if (AV_Bg_sp) return; // the evidence scan: nothing to go back to
+    if (Gameover_sp) {
+        tapCentreOf(Pause_Home_item); // the latest overlay's Home
+    } else if (eng::engine().director().isPaused()) {
+        tapCentreOf(Pause_Resume_item); // only the pause popup pauses
+    } else if (eng::ImageButton* resume = openOutOfHintsResume()) {
+        tapCentreOf(resume);
+    } else {
+        tapCentreOf(Pause_item);
+    }
+}
+
+void Phase::onPlayInterrupted()
+{
+    if (eng::engine().director().isPaused() || Gameover_sp || AV_Bg_sp) return;
+    // The button's own action rather than a tap, so that it opens even where a tap
+    // would be dropped (during the fade into the level).
+    Pause_btn_click(*Pause_item);
+}
+
+void Phase::keepScreenOn(bool on)
+{
+    if (auto* scene = dynamic_cast<eng::Scene*>(parent())) scene->setKeepsScreenOn(on);
+}
+
+// Its buttons are found in the popup's own group: Pause_Resume_item may be the pause
+// popup's by now. A closed popup's buttons were moved far off the screen.
+eng::ImageButton* Phase::openOutOfHintsResume() const
+{
+    if (!Out_Of_Hint_menu) return nullptr;
+    const eng::Size view = eng::engine().director().visibleSize();
+    for (const auto& child : Out_Of_Hint_menu->children()) {
+        auto* button = dynamic_cast<eng::ImageButton*>(child.get());
+        if (!button || button->name() != "Pause_Resume_item") continue;
+        const eng::Rect box = button->worldBox();
+        const bool onScreen = box.x1 > 0 && box.y1 > 0 && box.x0 < view.width && box.y0 < view.height;
+        return onScreen ? button : nullptr;
+    }
+    return nullptr;
 }
 
 } // namespace level

@@ -12,6 +12,7 @@
 #include "engine/Label.hpp"
 #include "engine/ParticleSystem.hpp"
 #include "engine/Sprite.hpp"
+#include "engine/Zoom.hpp"
 #include "game/Screen.hpp"
 #include "level/CaseRecord.hpp"
 
@@ -38,8 +39,13 @@ public:
 
     // Touch handling and the evidence search.
     bool onTouchBegan(const eng::Touch& touch) override;
-    // Taps the pause button, or Resume while paused (only the pause popup pauses).
+    // Taps the button that goes back from what is shown: the pause button in play,
+    // Resume on the pause popup and on the out-of-hints popup, Home on the game-over
+    // overlay; nothing during the evidence scan.
     void onBackKey() override;
+    // Opens the pause popup, as its button does, unless it is open already or play is
+    // over (the game-over overlay, the evidence scan): the clock stops until Resume.
+    void onPlayInterrupted() override;
     void Set_All_Real_Object_Touch_Action();
     void Touch_Right_Object_Plist();
     void Show_isScore(const eng::Touch& touch);
@@ -58,6 +64,12 @@ public:
     void Show_isHint();
     void Hint_Resume_game(eng::ImageButton& sender);
     void Shop_click(eng::ImageButton& sender);
+
+    // The zoom into the scene.
+    const eng::Zoom& zoom() const { return m_zoom; }
+    // Back to 1x: leaving the level, a restart, the game over and the scan.
+    void resetZoom();
+    void advanceActions(eng::Ticks dt) override;
 
     // Pause menu and leaving the level.
     void Pause_btn_click(eng::ImageButton& sender);
@@ -110,13 +122,30 @@ public:
 
 private:
     void findObject(int k, const eng::Touch& touch);
+    // Whether the device's screen is kept on while this level's scene is played.
+    void keepScreenOn(bool on);
+    // The open out-of-hints popup's Resume; null when that popup is not on the screen.
+    eng::ImageButton* openOutOfHintsResume() const;
     // A new scene of this level's case.
     std::unique_ptr<eng::Scene> newLevelScene() const;
     // The out-of-hints popup and its Home button's action, which the case decides.
     void openOutOfHintsPopup();
     eng::ButtonAction outOfHintsHomeAction();
 
+    // The zoom (SceneZoom.cpp).
+    void startZoom();
+    void zoomScene(eng::Vec2 focus, float factor);
+    void panScene(eng::Vec2 delta);
+    void keepHudInFront();
+    eng::Vec2 sceneUnits(eng::Vec2 viewPoint) const;
+    eng::Vec2 drawnPosition(const eng::Node& node) const;
+    void takeOutOfZoom(eng::Node& node);
+    void markInScene(eng::Node& mark, int k);
+    void reportZoom(eng::JsonWriter& out) const;
+
     const CaseRecord& m_case;
+    eng::Zoom m_zoom;
+    bool m_hudRaised = false;
 };
 
 class Phase_1 final : public Phase {

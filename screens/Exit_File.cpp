@@ -38,6 +38,8 @@ std::unique_ptr<eng::ImageButton> Exit_File::makeButton(const char* picture, eng
     return button;
 }
 
+void Exit_File::onBackKey() { tapCentreOf(Exit_No_btn); }
+
 void Exit_File::menuCloseCallback(eng::ImageButton& /*sender*/)
 {
     eng::engine().director().end();

@@ -26,6 +26,8 @@ public:
     void menuCloseCallback(eng::ImageButton& sender);
     // No: back to a new main screen.
     void Resume_game(eng::ImageButton& sender);
+    // Taps No.
+    void onBackKey() override;
 
     eng::Sprite* Exit_Bg_sp = nullptr;
     eng::ImageButton* Exit_Yes_btn = nullptr;

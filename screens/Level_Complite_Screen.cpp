@@ -97,6 +97,8 @@ void Level_Complite_Screen::Go_to_Next(eng::ImageButton& /*sender*/)
         game::makeScreen(unlocked == kLastCase ? game::ScreenId::MainScreen : game::ScreenId::Select_File));
 }
 
+void Level_Complite_Screen::onBackKey() { tapCentreOf(Home_btn); }
+
 void Level_Complite_Screen::clickedHomePopup(eng::ImageButton& /*sender*/)
 {
     game::playEffect(kClick);

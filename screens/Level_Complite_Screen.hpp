@@ -30,6 +30,8 @@ public:
     void Go_to_Next(eng::ImageButton& sender);
     // Home: to a new main screen at once; stores nothing.
     void clickedHomePopup(eng::ImageButton& sender);
+    // Taps Home.
+    void onBackKey() override;
 
     eng::Sprite* Cop_sp = nullptr;
     // Null when the stored case is outside 1 to 5.

@@ -188,6 +188,11 @@ void Level_Screen::Next_btn_call()
     eng::log("Next_btn_call....");
 }
 
+void Level_Screen::onBackKey()
+{
+    eng::engine().director().replaceScene(game::makeScreen(game::ScreenId::MainScreen));
+}
+
 void Level_Screen::More_Btn_call()
 {
     eng::log("More_Btn_call....");

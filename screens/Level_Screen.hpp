@@ -35,6 +35,9 @@ public:
     void Next_btn_call();
     // Asks for a Chartboost interstitial.
     void More_Btn_call();
+    // No button goes back from here: back is a new main screen at once, the way the
+    // main screen's play came here.
+    void onBackKey() override;
 
     // The highest case whose card is open (1 when only case 1 is).
     int highestOpenCase() const;

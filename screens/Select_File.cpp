@@ -54,6 +54,11 @@ bool Select_File::onTouchBegan(const eng::Touch& touch)
 // The emitter goes to the finger as it is, in view units.
 void Select_File::onTouchMoved(const eng::Touch& touch) { Bg_particle->setPosition(touch.location); }
 
+void Select_File::onBackKey()
+{
+    eng::engine().director().replaceSceneWithFade(game::makeScreen(game::ScreenId::Level_Screen), 1.0);
+}
+
 void Select_File::choose(eng::Sprite& choice, bool fade)
 {
     game::startMusic(game::kMenuMusic);

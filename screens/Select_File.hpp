@@ -27,6 +27,9 @@ public:
 
     bool onTouchBegan(const eng::Touch& touch) override;
     void onTouchMoved(const eng::Touch& touch) override;
+    // No button goes back from here: back is a new case selection through the same
+    // one-second fade that came here.
+    void onBackKey() override;
 
     eng::Sprite* Bg_sp = nullptr;
     eng::ParticleSystem* Bg_particle = nullptr;

@@ -13,7 +13,7 @@ if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
 fi
 
 # target:max_len. Text files get room for a few hundred lines; a PNG header is 33 bytes.
-targets=(settings:4096 particles:4096 script:4096 png:64)
+targets=(settings:4096 particles:4096 script:4096 png:64 manifest:4096 saveditem:4096)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

@@ -4,12 +4,13 @@
 #   scripts/setup.sh play   what building and playing the desktop game needs (scripts/play.sh)
 #   scripts/setup.sh web    what play needs, and the browser build (scripts/web.sh)
 set -euo pipefail
-# The default preset's configure step looks for the test and benchmark libraries too.
+# The default preset's configure step looks for the test and benchmark libraries too
+# (libmpg123 decodes the music as the desktop does, for the loop test).
 play=(
   build-essential g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev zlib1g-dev libpng-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libmpg123-dev
   fonts-dejavu-core fonts-dejavu-extra librsvg2-bin lame python3 python3-fonttools
 )
 # emscripten; pngquant and cwebp (webp) for the page's packs; dpkg-dev unpacks

@@ -44,9 +44,10 @@ if ! grep -qx "VELTRANE_WEB_ASSETS:PATH=$PWD/build-web/pack" build-web/cmake/CMa
 fi
 cmake --build build-web/cmake -j "$jobs"
 
-# The site: the page, its service worker and manifest, icons drawn from the pack's
-# sources, and the build. The version names exactly these files, so a new build is a
-# new service worker that replaces every file at once.
+# The site: the page, its service worker and manifest, icons drawn from the game's one
+# icon (packaging/icons/veltrane.svg, also the menu entry's and the package's), and the
+# build. The version names exactly these files, so a new build is a new service worker
+# that replaces every file at once.
 site=build-web/site
 rm -rf "$site.new"
 mkdir -p "$site.new"
@@ -55,11 +56,14 @@ python3 /usr/share/emscripten/tools/file_packager.py "$site.new/veltrane-dense.d
   --preload "build-web/pack-dense/2x@/assets/2x" --js-output="$site.new/veltrane-dense.js" \
   2> >(grep -v FORCE_FILESYSTEM >&2) >/dev/null
 cp web/manifest.webmanifest "$site.new"/
+# The small one is the badge as it is; the large one may be masked to a circle by the
+# home screen, so the badge sits inside its safe zone on the badge's own night blue.
+rsvg-convert -w 192 -h 192 packaging/icons/veltrane.svg -o "$site.new/icon-192.png"
+rsvg-convert -a -w 384 -h 384 --page-width 512 --page-height 512 --left 64 --top 64 -b '#111a28' \
+  packaging/icons/veltrane.svg -o "$site.new/icon-512.png"
+# A palette of 256 colours looks the same on these flat drawings at under half the bytes.
 for size in 192 512; do
-  inner=$((size * 3 / 4))
-  offset=$(((size - inner) / 2))
-  rsvg-convert -a -w "$inner" -h "$inner" --page-width "$size" --page-height "$size" \
-    --left "$offset" --top "$offset" -b '#14141c' assets/art/evidence/fedora.svg -o "$site.new/icon-$size.png"
+  pngquant --force --speed 1 --output "$site.new/icon-$size.png" 256 "$site.new/icon-$size.png"
 done
 version=$(cat "$site.new"/* web/index.html web/sw.js | sha256sum | cut -c1-16)
 sed "s/@VERSION@/$version/" web/index.html >"$site.new/index.html"

@@ -370,9 +370,10 @@ TEST(AssetPack, SoundsAreMp3FramesOfAFittingLength) {
         const char* kind;
         double shortest, longest;
     };
-    // Effects are cut off by the next effect. Music is a loop of 8 to 16 s: long
-    // enough not to grate, short enough to keep the pack small.
-    for (Range range : {Range{"sound", 0.1, 3.0}, Range{"music", 8.0, 16.0}}) {
+    // Effects are cut off by the next effect. Music is a loop of 90 to 120 s: long
+    // enough not to be heard going round, short enough to keep the pack small (the
+    // seam itself is measured by music_loop_tests, on the decoded sound).
+    for (Range range : {Range{"sound", 0.1, 3.0}, Range{"music", 90.0, 120.0}}) {
         std::vector<Listed> sounds = listedOfKind(range.kind);
         ASSERT_FALSE(sounds.empty()) << range.kind;
         for (const Listed& sound : sounds) {
@@ -412,12 +413,12 @@ TEST(AssetPack, FontIsTrueTypeAndShipsWithItsLicence) {
 // sure they reject damaged files.
 TEST(AssetPack, CheckersRejectDamagedFiles) {
     std::string png = readBytes(kPack / "CloseNormal.png");
-    ASSERT_EQ(pngProblem(png, 40, 48), "");
-    EXPECT_NE(pngProblem(png, 41, 48), "");
+    ASSERT_EQ(pngProblem(png, 56, 30), "");
+    EXPECT_NE(pngProblem(png, 57, 30), "");
     std::string flipped = png;
     flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x40);
-    EXPECT_NE(pngProblem(flipped, 40, 48), "");
-    EXPECT_NE(pngProblem(png.substr(0, png.size() - 1), 40, 48), "");
+    EXPECT_NE(pngProblem(flipped, 56, 30), "");
+    EXPECT_NE(pngProblem(png.substr(0, png.size() - 1), 56, 30), "");
 
     std::string mp3 = readBytes(kPack / "Button.mp3"), problem;
     ASSERT_GT(mp3Seconds(mp3, problem), 0);

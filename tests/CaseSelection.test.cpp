@@ -1,5 +1,9 @@
 // The case selection screen: locks by the unlocked case, the hit areas, the order of a
-// case tap, the next and more-games buttons, its music and its pulse.
+// case tap (from any part of a card), the next and more-games buttons, its music and its pulse.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -89,7 +93,7 @@ TEST(CaseSelectionBuild, PlacesEveryNodeInDesignSpace)
     EXPECT_EQ(screen->children().front()->name(), "Touch_area_sp.1");
 }
 
-// Hit area 3 keeps 9 times the 40-unit picture on every screen; the others follow
+// Hit area 3 keeps 9 times the hit-area picture on every screen; the others follow
 // the factors.
 TEST(CaseSelectionBuild, HitAreaOfCaseThreeIgnoresTheScreenSize)
 {
@@ -263,13 +267,13 @@ TEST(CaseSelectionTap, WithSoundOffACaseTapStillLeadsOnWithoutTheClick)
     EXPECT_EQ(game.engine().settings().getInt("Select_Level"), 1);
 }
 
-// One touch opens at most one case: where case 1's area and case 3's wide one
-// overlap, case 1 opens and case 3 does not.
+// One touch opens at most one case: where case 4's area and case 3's wide one
+// overlap, case 4 opens and case 3 does not.
 TEST(CaseSelectionTap, OverlapOfTwoOpenCasesOpensOnlyOne)
 {
-    const Progress progress(3);
+    const Progress progress(4);
     test::Game game({.scene = "Level_Screen", .settingsPath = progress.path});
-    const eng::Rect one = game.node("Touch_area_sp.1")->worldBox();
+    const eng::Rect one = game.node("Touch_area_sp.4")->worldBox();
     const eng::Rect three = game.node("Touch_area_sp.3")->worldBox();
     const eng::Rect both{std::max(one.x0, three.x0), std::max(one.y0, three.y0), std::min(one.x1, three.x1),
                          std::min(one.y1, three.y1)};
@@ -279,10 +283,10 @@ TEST(CaseSelectionTap, OverlapOfTwoOpenCasesOpensOnlyOne)
     game.takeLines();
     game.tap(at.x, at.y);
     const Sigs logs = test::withPrefix(test::signatures(game.takeLines()), "log ");
-    const Sigs expected = {"log Select_Level :0", "log Next_btn_call....", "log Select_Level :1"};
+    const Sigs expected = {"log Select_Level :0", "log Next_btn_call....", "log Select_Level :4"};
     ASSERT_EQ(logs.size(), expected.size() + 1);
     EXPECT_EQ(Sigs(logs.begin(), logs.end() - 1), expected);
-    EXPECT_EQ(Select_Level, 1);
+    EXPECT_EQ(Select_Level, 4);
     EXPECT_EQ(game.runningClass(), "Select_File");
 }
 
@@ -304,6 +308,51 @@ TEST(CaseSelectionTap, EveryOpenCaseOpensFromItsHitAreaOnEveryScreen)
             EXPECT_EQ(test::withPrefix(trace, "scene "), Sigs{"scene fade Select_File"});
             EXPECT_EQ(test::withPrefix(trace, "settings write "), Sigs{"settings write Select_Level " + std::to_string(k)});
             EXPECT_EQ(Select_Level, k);
+        }
+    }
+}
+
+// The card a player sees is what answers: a tap on any corner of the drawn part of a
+// card's picture (its opaque pixels' bounds), or on its middle, opens that case.
+TEST(CaseSelectionTap, EveryCardOpensFromAnyPartOfItsDrawing)
+{
+    for (int k = 1; k <= 5; ++k) {
+        const std::string picture = "Case_" + std::to_string(k) + ".png";
+        SDL_Surface* raw = IMG_Load((std::string(VELTRANE_TEST_ASSETS) + "/" + picture).c_str());
+        ASSERT_NE(raw, nullptr) << IMG_GetError();
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(raw);
+        ASSERT_NE(rgba, nullptr);
+        int left = rgba->w, right = -1, top = rgba->h, bottom = -1;
+        for (int y = 0; y < rgba->h; ++y) {
+            for (int x = 0; x < rgba->w; ++x) {
+                if (static_cast<const std::uint8_t*>(rgba->pixels)[y * rgba->pitch + x * 4 + 3] == 0) continue;
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        }
+        const int width = rgba->w, height = rgba->h;
+        SDL_FreeSurface(rgba);
+        ASSERT_LE(left, right) << picture << " is empty";
+        for (const eng::Size size : {eng::Size{1024, 768}, kWide}) {
+            const Progress progress(5);
+            const eng::Rect box = test::Game({.size = size, .scene = "Level_Screen", .settingsPath = progress.path})
+                                      .node("Case_" + std::to_string(k) + "_sp")
+                                      ->worldBox();
+            const float scaleX = box.width() / float(width), scaleY = box.height() / float(height);
+            // Pixel centres of the drawn part's corners and middle, in view units, y up.
+            const float x0 = box.x0 + (float(left) + 0.5f) * scaleX, x1 = box.x0 + (float(right) + 0.5f) * scaleX;
+            const float y0 = box.y1 - (float(bottom) + 0.5f) * scaleY, y1 = box.y1 - (float(top) + 0.5f) * scaleY;
+            const eng::Vec2 points[] = {{x0, y0}, {x0, y1}, {x1, y0}, {x1, y1}, {(x0 + x1) / 2, (y0 + y1) / 2}};
+            for (const eng::Vec2 at : points) {
+                SCOPED_TRACE(picture + " at " + std::to_string(size.width) + "x" + std::to_string(size.height) + ", (" +
+                             std::to_string(at.x) + ", " + std::to_string(at.y) + ")");
+                const Progress fresh(5);
+                test::Game game({.size = size, .scene = "Level_Screen", .settingsPath = fresh.path});
+                game.takeLines();
+                game.tap(at.x, at.y);
+                EXPECT_EQ(test::withPrefix(test::signatures(game.takeLines()), "scene "), Sigs{"scene fade Select_File"});
+                EXPECT_EQ(Select_Level, k);
+            }
         }
     }
 }

@@ -1,5 +1,7 @@
 // The exit confirmation: reached from the main screen; its grow-in, yes ending the
 // process with status 0, no returning to a fresh main screen.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -32,6 +34,41 @@ Sigs openExit(test::Game& game)
     game.takeLines();
     tapNode(game, "Exit_btn_sp");
     return test::signatures(game.takeLines());
+}
+
+// Yes and No stand on the frame's paper: at 1024 x 768, once grown, every pixel of the
+// frame picture within 20 units of either button is opaque (the frame's wooden rim is
+// 18 wide, so a button closer to the frame's edge lies over the rim or beyond it).
+// Only at the factors of 1: the grow-in ends at the natural size while the positions
+// follow the factors, so on other views the buttons leave the frame by the rules.
+TEST(ExitConfirmation, YesAndNoStandInsideTheFrame)
+{
+    test::Game game({.scene = "Exit_File"});
+    game.wait(1);
+    const eng::Rect frame = game.node("Exit_Bg_sp")->worldBox();
+    SDL_Surface* raw = IMG_Load((std::string(VELTRANE_TEST_ASSETS) + "/Exit_Bg.png").c_str());
+    ASSERT_NE(raw, nullptr) << IMG_GetError();
+    SDL_Surface* picture = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_FLOAT_EQ(frame.width(), float(picture->w));
+    ASSERT_FLOAT_EQ(frame.height(), float(picture->h));
+    constexpr float kMargin = 20;
+    for (const char* name : {"Exit_Yes_btn", "Exit_No_btn"}) {
+        SCOPED_TRACE(name);
+        const eng::Rect button = game.node(name)->worldBox();
+        long outside = 0;
+        for (float y = button.y0 - kMargin; y <= button.y1 + kMargin; ++y) {
+            for (float x = button.x0 - kMargin; x <= button.x1 + kMargin; ++x) {
+                const int px = int(x - frame.x0), py = int(frame.y1 - y); // the picture's rows run from the top
+                const bool opaque = px >= 0 && py >= 0 && px < picture->w && py < picture->h &&
+                                    static_cast<const std::uint8_t*>(picture->pixels)[py * picture->pitch + px * 4 + 3] == 255;
+                if (!opaque) ++outside;
+            }
+        }
+        EXPECT_EQ(outside, 0);
+    }
+    SDL_FreeSurface(picture);
 }
 
 // The screen itself plays, asks for and stores nothing: the tap's trace is the main

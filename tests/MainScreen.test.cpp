@@ -297,11 +297,14 @@ TEST(MainScreenButtons, PressAnimationSquashesAndRestoresByTheFactors)
     }
 }
 
-// A point in the overlap of the share and exit areas runs share, then exit.
+// The pack's areas never overlap (see the next test), but the rule stays: should two
+// overlap, a touch in both runs both, in test order. The exit area is moved onto the
+// share area's lower left to make them overlap.
 TEST(MainScreenButtons, OverlapOfTwoAreasRunsBothInTestOrder)
 {
     test::Game game;
     const eng::Rect share = game.node("Touch_area_sp.1")->worldBox();
+    game.node("Touch_area_sp.3")->setPosition({share.x0, share.y0});
     const eng::Rect exit = game.node("Touch_area_sp.3")->worldBox();
     const eng::Rect both{std::max(share.x0, exit.x0), std::max(share.y0, exit.y0), std::min(share.x1, exit.x1),
                          std::min(share.y1, exit.y1)};
@@ -319,6 +322,63 @@ TEST(MainScreenButtons, OverlapOfTwoAreasRunsBothInTestOrder)
     };
     EXPECT_EQ(test::signatures(game.takeLines()), expected);
     EXPECT_EQ(game.runningClass(), "Exit_File");
+}
+
+// No double buttons: the five hit areas hold their buttons and keep apart (a shared
+// edge would run both, as the boxes contain their edges), and a tap anywhere on a
+// button's picture (its corners, the middles of its edges, its centre) runs that
+// button and no other, on every screen shape.
+TEST(MainScreenButtons, TapAnywhereOnAButtonRunsExactlyThatButton)
+{
+    struct Button {
+        const char* sprite;
+        const char* call;
+    };
+    const Button buttons[] = {
+        {"Share_btn_sp", "log Share_btn_call...."}, {"Play_btn_sp", "log Play_btn_call...."},
+        {"Exit_btn_sp", "log Exit_btn_call...."},   {"Sound_btn_sp", "log Sound_btn_call...."},
+        {"More_btn_sp", "log More_btn_call...."},
+    };
+    const eng::Size sizes[] = {{1024, 768}, {2048, 1536}, {1280, 720}, {800, 600}};
+    for (const eng::Size size : sizes) {
+        {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+            test::Game game({.size = size});
+            std::vector<eng::Rect> areas;
+            for (int k = 1; k <= 5; ++k) areas.push_back(game.node("Touch_area_sp." + std::to_string(k))->worldBox());
+            for (size_t i = 0; i < areas.size(); ++i) {
+                for (size_t j = i + 1; j < areas.size(); ++j) {
+                    const eng::Rect& a = areas[i];
+                    const eng::Rect& b = areas[j];
+                    EXPECT_TRUE(a.x1 < b.x0 || b.x1 < a.x0 || a.y1 < b.y0 || b.y1 < a.y0)
+                        << "Touch_area_sp." << i + 1 << " meets Touch_area_sp." << j + 1;
+                }
+            }
+        }
+        for (const Button& button : buttons) {
+            eng::Rect box;
+            {
+                test::Game game({.size = size});
+                box = game.node(button.sprite)->worldBox();
+            }
+            const float xs[] = {box.x0, (box.x0 + box.x1) / 2, box.x1};
+            const float ys[] = {box.y0, (box.y0 + box.y1) / 2, box.y1};
+            for (const float x : xs) {
+                for (const float y : ys) {
+                    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " " + button.sprite +
+                                 " at " + std::to_string(x) + ", " + std::to_string(y));
+                    test::Game game({.size = size});
+                    game.takeLines();
+                    game.tap(x, y);
+                    Sigs calls;
+                    for (const std::string& line : test::signatures(game.takeLines())) {
+                        if (line.find("_btn_call....") != std::string::npos) calls.push_back(line);
+                    }
+                    EXPECT_EQ(calls, Sigs{button.call});
+                }
+            }
+        }
+    }
 }
 
 TEST(MainScreenButtons, TouchOutsideEveryAreaOnlyLogsItsEnd)

@@ -74,7 +74,7 @@ TEST(RandomPlayer, RecordedSessionsReplayInTheRunnerByteForByte)
 {
     test::TempDir dir;
     PlayerOptions options = shortRun(5);
-    options.events = 3000;
+    options.events = 5000;
     options.recordPrefix = dir.file("session");
     const PlayReport report = randomplayer::play(options);
     ASSERT_TRUE(report.ok) << randomplayer::summary(options, report);

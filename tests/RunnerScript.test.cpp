@@ -78,6 +78,7 @@ TEST(RunnerScript, BadScriptStopsTheRunWithStatusTwo)
         {"NUL inside a number", std::string("wait 2\0e5\n", 10), "line 1: a NUL byte"},
         {"NUL inside a path", std::string("dump\nscreenshot a\0b.png\n", 23), "line 2: a NUL byte"},
         {"long bad word", "wait 1\n" + longWord + "\n", "line 2: unknown command 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'"},
+        {"a line past 8192 bytes", "wait 1\n" + std::string(9000, ' ') + "dump\n", "line 2: longer than 8192 bytes"},
         {"a directory", "", "not a file", Where::Directory},
         {"a device", "", "not a regular file", Where::DevZero},
         {"too large", "", "larger than", Where::Huge},
@@ -176,6 +177,85 @@ TEST(RunnerScript, SecondGameOnTheSameSaveIsRefusedAndTouchesNothing)
     EXPECT_EQ(alone.status, 0) << alone.err;
     EXPECT_TRUE(std::filesystem::exists(settings + ".damaged"));
     EXPECT_FALSE(std::filesystem::exists(stale));
+}
+
+// Whatever comes from outside (a settings key, a folder's name, a script, a FIFO as a
+// screenshot) leaves every output line valid UTF-8 JSON, and nothing hangs.
+bool isUtf8(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+TEST(RunnerScript, OutsideBytesNeverBreakTheOutputOrHoldTheRun)
+{
+    test::TempDir dir;
+    const std::string settings = dir.file("settings.txt");
+    std::ofstream(settings, std::ios::binary) << "veltrane-settings 1\nint key\xff\xfe 3\nend\n";
+    const std::string assets = dir.file("pack\xff");
+    std::filesystem::create_directory(assets);
+    const std::string fifo = dir.file("shot.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // With a byte order mark, as an editor may save it.
+    std::ofstream(dir.file("script.txt"), std::ios::binary) << "\xEF\xBB\xBFwait 1\nstate\nscreenshot " << fifo << "\nstate\n";
+    const Outcome run = test::runBinary(dir, " --headless --script '" + dir.file("script.txt") + "' --settings '" + settings +
+                                                 "' --assets '" + assets + "'",
+                                        "timeout 60");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) EXPECT_TRUE(isUtf8(line)) << line;
+    EXPECT_EQ(test::jsonField(lines.back(), "kind"), "state");
+    EXPECT_NE(run.out.find(R"(key\ufffd\ufffd)"), std::string::npos);
+    EXPECT_NE(run.out.find("cannot create " + fifo), std::string::npos);
+}
+
+TEST(RunnerScript, BadOptionsStopTheRunAndEchoNothingRaw)
+{
+    test::TempDir dir;
+    std::ofstream(dir.file("script.txt")) << "wait 1\n";
+    const Outcome empty = test::runBinary(dir, " --headless --script '" + dir.file("script.txt") + "' --settings ''");
+    EXPECT_EQ(empty.status, 2);
+    EXPECT_NE(empty.err.find("--settings takes a file name"), std::string::npos) << empty.err;
+    EXPECT_EQ(empty.out, "");
+
+    const std::string name = "\x1b]0;owned\x07\x1b[2J" + std::string(100000, 'N');
+    const Outcome scene = test::runHeadless(dir, dir.file("script.txt"), dir.file("settings.txt"), " --scene '" + name + "'");
+    EXPECT_EQ(scene.status, 2);
+    EXPECT_NE(scene.err.find("no screen class named"), std::string::npos) << scene.err.substr(0, 200);
+    EXPECT_EQ(scene.err.find('\x1b'), std::string::npos);
+    EXPECT_LT(scene.err.size(), 300u);
+}
+
+// A save that cannot be written (its folder's place is taken by a file) is reported
+// as not saved, never as a write: "op":"write" means the file holds it.
+TEST(RunnerScript, WriteThatFailsIsReportedAsUnsaved)
+{
+    test::TempDir dir;
+    std::ofstream(dir.file("folder")) << "a file where the save's folder should be\n";
+    const std::string settings = dir.file("folder") + "/settings.txt";
+    std::ofstream(dir.file("script.txt")) << "wait 2\nbackground\nforeground\n";
+    const Outcome run = test::runHeadless(dir, dir.file("script.txt"), settings);
+    EXPECT_EQ(run.status, 0) << run.err;
+    int writes = 0, unsaved = 0, keptInMemory = 0;
+    for (const std::string& line : linesOf(run.out)) {
+        if (test::jsonField(line, "kind") == "settings") {
+            writes += test::jsonField(line, "op") == "write" || test::jsonField(line, "op") == "flush";
+            unsaved += test::jsonField(line, "op") == "unsaved";
+        }
+        keptInMemory += line.find("kept in memory only") != std::string::npos;
+    }
+    EXPECT_EQ(writes, 0) << run.out;
+    EXPECT_GT(unsaved, 2);
+    EXPECT_EQ(unsaved, keptInMemory);
 }
 
 // A screenshot that cannot be written whole (here a file size limit, as a full disk

@@ -9,13 +9,29 @@ const FILES = ['./', 'index.html', 'veltrane.js', 'veltrane.wasm', 'veltrane.dat
 // Fetched only by dense screens, and kept once they have been.
 const DENSE = ['veltrane-dense.js', 'veltrane-dense.data'];
 
+// A new version takes over the open pages only once each has said it has loaded
+// every file it needs: a page still loading would get the rest of its files from the
+// new version. Until then it waits, as a worker normally would.
+const loadedPages = new Set();
+async function everyPageLoaded() {
+  const pages = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
+  return pages.every(page => loadedPages.has(page.id));
+}
+
 self.addEventListener('install', event => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
     // Straight from the server, past any HTTP cache: all of this version or nothing.
     await cache.addAll(FILES.map(f => new Request(f, { cache: 'reload' })));
-    await self.skipWaiting();
+    // The first version has no older one to mix with.
+    if (!self.registration.active || await everyPageLoaded()) await self.skipWaiting();
   })());
+});
+
+self.addEventListener('message', event => {
+  if (event.data !== 'loaded' || !event.source) return;
+  loadedPages.add(event.source.id);
+  event.waitUntil((async () => { if (await everyPageLoaded()) await self.skipWaiting(); })());
 });
 
 self.addEventListener('activate', event => {

@@ -9,6 +9,9 @@ int main()
     static game::AppDelegate app;
     static platform::WebSide side;
     platform::setPlatformSide(&side);
-    eng::runWeb(app, eng::WebOptions{.settingsPath = "/veltrane/settings.txt"});
+    eng::WebOptions options{.settingsPath = "/veltrane/settings.txt"};
+    // The highest case opened in any tab wins.
+    options.risingKeys = {"GET_LEVEL_NO"};
+    eng::runWeb(app, options);
     return 0;
 }

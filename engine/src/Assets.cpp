@@ -1,15 +1,16 @@
 #include "engine/Assets.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "FontLibrary.hpp"
 #include "RegularFile.hpp"
 #include "engine/Log.hpp"
+#include "engine/Manifest.hpp"
 
 namespace eng {
 
@@ -20,6 +21,8 @@ constexpr std::size_t kMaxParticleFileSize = 64 * 1024;
 // The pack's own list of its files and their sizes.
 constexpr const char* kManifestName = "manifest.tsv";
 constexpr std::size_t kMaxManifestSize = 1024 * 1024;
+// A font is read whole into memory; the pack's is under a megabyte.
+constexpr std::size_t kMaxFontFileSize = 32 * 1024 * 1024;
 
 // Reads the first bytes of a regular file; false when it is not one or is shorter.
 bool readHead(const std::string& path, unsigned char* head, std::size_t size)
@@ -99,22 +102,13 @@ void AssetLibrary::loadManifest()
     std::string text;
     int error = 0;
     if (readRegularFile(pathOf(kManifestName), kMaxManifestSize, text, error) != FileStatus::Ok) return;
-    // "picture<TAB>name<TAB>width<TAB>height" (and "wide" for the wide paintings); every
-    // other line is someone else's.
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        std::string kind, name, width, height;
-        if (!std::getline(fields, kind, '\t') || (kind != "picture" && kind != "wide")) continue;
-        if (!std::getline(fields, name, '\t') || !std::getline(fields, width, '\t') || !std::getline(fields, height, '\t')) {
-            continue;
-        }
-        char* end = nullptr;
-        const long w = std::strtol(width.c_str(), &end, 10);
-        if (*end != '\0') continue;
-        const long h = std::strtol(height.c_str(), &end, 10);
-        if (*end != '\0' || w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide) continue;
-        m_listedSizes[name] = Size{static_cast<float>(w), static_cast<float>(h)};
+    PackManifest manifest = parseManifest(text);
+    m_listedSizes = std::move(manifest.pictures);
+    // One line for the file, however many of its lines are bad: the pack is damaged.
+    if (!manifest.problems.empty()) {
+        reportOnce(kManifestName, formatString("the pack's manifest has %zu bad line(s), which list nothing (first: %s): %s",
+                                               manifest.problems.size(), manifest.problems.front().c_str(),
+                                               pathOf(kManifestName).c_str()));
     }
 }
 
@@ -134,7 +128,8 @@ PictureInfo AssetLibrary::picture(std::string_view name)
     PictureInfo info;
     const std::string path = pathOf(name);
     const std::optional<PngHeader> header = readPngHeader(path);
-    if (header && header->width <= kMaxPictureSide && header->height <= kMaxPictureSide) {
+    const bool withinBound = header && header->width <= kMaxPictureSide && header->height <= kMaxPictureSide;
+    if (withinBound && admitDecoded(name, std::uint64_t(header->width) * header->height * 4, "showing a placeholder")) {
         info.size = {static_cast<float>(header->width), static_cast<float>(header->height)};
         const auto listed = m_listedSizes.find(name);
         // The game goes on with the file as it is: its hit box follows the picture.
@@ -143,6 +138,9 @@ PictureInfo AssetLibrary::picture(std::string_view name)
                                           info.size.width, info.size.height, listed->second.width,
                                           listed->second.height, path.c_str()));
         }
+    } else if (withinBound) {
+        info.size = kPlaceholderPictureSize;
+        info.placeholder = true;
     } else {
         info.size = kPlaceholderPictureSize;
         info.placeholder = true;
@@ -186,26 +184,71 @@ const ParticleDescription* AssetLibrary::particles(std::string_view name)
     return it->second ? &*it->second : nullptr;
 }
 
-// Font libraries open the file themselves; a FIFO in its place would hold them up
-// for ever, so they are handed only a regular file.
-bool AssetLibrary::isFontFile(std::string_view font)
+bool AssetLibrary::admitDecoded(std::string_view name, std::uint64_t bytes, const char* fallback)
 {
-    auto checked = m_fontFiles.find(font);
-    if (checked == m_fontFiles.end()) {
-        FileStatus status = FileStatus::Ok;
-        int error = 0;
-        const int fd = openRegularFile(pathOf(font), status, error);
-        if (fd >= 0) ::close(fd);
-        checked = m_fontFiles.emplace(std::string(font), fd >= 0).first;
+    const auto it = m_admitted.find(name);
+    if (it != m_admitted.end()) return it->second;
+    const bool fits = bytes <= kMaxDecodedBytes - m_decodedBytes;
+    if (fits) m_decodedBytes += bytes;
+    else {
+        reportOnce(name, formatString("%s would take %.1f MiB decoded, past the pack's budget of %llu MiB (%.1f MiB taken), "
+                                      "%s: %s",
+                                      std::string(name).c_str(), double(bytes) / (1024 * 1024),
+                                      static_cast<unsigned long long>(kMaxDecodedBytes >> 20),
+                                      double(m_decodedBytes) / (1024 * 1024), fallback, pathOf(name).c_str()));
     }
-    return checked->second;
+    m_admitted.emplace(std::string(name), fits);
+    return fits;
 }
 
-Size AssetLibrary::measureText(std::string_view font, float size, std::string_view text)
+std::optional<Size> AssetLibrary::densePicture(std::string_view name)
 {
-    const std::string path = pathOf(font);
-    if (isFontFile(font) && m_fonts->load(path)) return m_fonts->measure(path, size, text);
-    reportOnce(font, "font missing or unreadable, measuring text with fixed proportions: " + path);
+    auto it = m_dense.find(name);
+    if (it != m_dense.end()) return it->second;
+    const std::string dense = std::string(kDenseRasterFolder) + "/" + std::string(name);
+    std::optional<Size> size;
+    if (exists(dense)) {
+        const std::optional<PngHeader> header = readPngHeader(pathOf(dense));
+        if (!header) {
+            reportOnce(dense, "dense picture is not a readable PNG, drawing the first one enlarged: " + pathOf(dense));
+        } else if (header->width > kMaxPictureSide || header->height > kMaxPictureSide) {
+            reportOnce(dense, formatString("dense picture is %ux%u, past the %dx%d this game draws, drawing the first "
+                                           "one enlarged: %s",
+                                           header->width, header->height, kMaxPictureSide, kMaxPictureSide,
+                                           pathOf(dense).c_str()));
+        } else if (admitDecoded(dense, std::uint64_t(header->width) * header->height * 4, "drawing the first one enlarged")) {
+            size = Size{static_cast<float>(header->width), static_cast<float>(header->height)};
+        }
+    }
+    m_dense.emplace(std::string(name), size);
+    return size;
+}
+
+const std::string* AssetLibrary::font(std::string_view name)
+{
+    auto it = m_fontBytes.find(name);
+    if (it != m_fontBytes.end()) return it->second ? &*it->second : nullptr;
+    const std::string path = pathOf(name);
+    std::string bytes;
+    int error = 0;
+    const FileStatus read = readRegularFile(path, kMaxFontFileSize, bytes, error);
+    std::string why;
+    if (read != FileStatus::Ok) {
+        why = read == FileStatus::Missing ? "font missing" : "font unreadable (" + describe(read, error, kMaxFontFileSize) + ")";
+    } else {
+        const std::string problem = m_fonts->load(std::string(name), bytes);
+        if (!problem.empty()) why = "font cannot draw the game's texts (" + problem + ")";
+    }
+    std::optional<std::string> kept;
+    if (why.empty()) kept = std::move(bytes);
+    else reportOnce(name, why + ", measuring text with fixed proportions and drawing none: " + path);
+    it = m_fontBytes.emplace(std::string(name), std::move(kept)).first;
+    return it->second ? &*it->second : nullptr;
+}
+
+Size AssetLibrary::measureText(std::string_view name, float size, std::string_view text)
+{
+    if (font(name)) return m_fonts->measure(std::string(name), size, text);
     return {0.55f * size * static_cast<float>(text.size()), 1.2f * size};
 }
 
@@ -232,6 +275,62 @@ bool AssetLibrary::checkSound(std::string_view name)
         usable = true;
     }
     m_sounds.emplace(std::string(name), usable);
+    return usable;
+}
+
+namespace {
+
+// The bit rate of the first MPEG audio frame (after any ID3v2 tag), in bits a
+// second; 0 when there is none in the first bytes.
+long firstFrameBitRate(const std::string& path)
+{
+    unsigned char head[10] = {};
+    if (!readHead(path, head, sizeof head)) return 0;
+    std::size_t skip = 0;
+    if (head[0] == 'I' && head[1] == 'D' && head[2] == '3') {
+        skip = 10 + ((std::size_t(head[6] & 0x7f) << 21) | (std::size_t(head[7] & 0x7f) << 14) |
+                     (std::size_t(head[8] & 0x7f) << 7) | std::size_t(head[9] & 0x7f));
+    }
+    int error = 0;
+    FileStatus status = FileStatus::Ok;
+    const int fd = openRegularFile(path, status, error);
+    if (fd < 0) return 0;
+    unsigned char frame[4] = {};
+    const bool got = ::pread(fd, frame, sizeof frame, static_cast<off_t>(skip)) == static_cast<ssize_t>(sizeof frame);
+    ::close(fd);
+    if (!got || frame[0] != 0xFF || (frame[1] & 0xE0) != 0xE0) return 0;
+    // Layer III, kilobits a second, by bit rate index: MPEG-1, then MPEG-2 and 2.5.
+    static const int kMpeg1[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+    static const int kMpeg2[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
+    const int* rates = ((frame[1] >> 3) & 3) == 3 ? kMpeg1 : kMpeg2;
+    const int index = frame[2] >> 4;
+    return 1000L * rates[index];
+}
+
+} // namespace
+
+bool AssetLibrary::checkEffect(std::string_view name)
+{
+    auto it = m_effects.find(name);
+    if (it != m_effects.end()) return it->second;
+    bool usable = checkSound(name);
+    if (usable) {
+        const std::string path = pathOf(name);
+        struct stat info {};
+        ::stat(path.c_str(), &info);
+        // A free-format or unknown frame is taken at the lowest rate: the longest it could last.
+        const long rate = std::max(8000L, firstFrameBitRate(path));
+        const double seconds = double(info.st_size) * 8 / double(rate);
+        if (seconds > kMaxEffectSeconds) {
+            reportOnce(name, formatString("sound effect lasts about %.0f s, past the %.0f s an effect is decoded for, "
+                                          "playing silence: %s",
+                                          seconds, kMaxEffectSeconds, path.c_str()));
+            usable = false;
+        } else {
+            usable = admitDecoded(name, static_cast<std::uint64_t>(seconds * 44100 * 4), "playing silence");
+        }
+    }
+    m_effects.emplace(std::string(name), usable);
     return usable;
 }
 

@@ -47,7 +47,7 @@ void AudioEngine::setMusicVolume(float volume)
 
 void AudioEngine::playEffect(std::string_view file, bool loop, float pitch, float pan, float gain)
 {
-    check(file);
+    m_assets.checkEffect(file);
     m_backend.perform(AudioCall{.op = AudioOp::EffectPlay, .file = std::string(file), .loop = loop,
                                 .pitch = pitch, .pan = pan, .gain = gain});
 }

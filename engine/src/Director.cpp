@@ -105,6 +105,12 @@ float Director::fadeProgress() const
 
 Scene* Director::runningScene() const { return m_stack.empty() ? nullptr : m_stack.back().get(); }
 
+bool Director::wantsScreenOn() const
+{
+    const Scene* running = runningScene();
+    return running && running->keepsScreenOn() && m_looping && !m_paused && !m_ended;
+}
+
 std::vector<Scene*> Director::sceneStack() const
 {
     std::vector<Scene*> scenes;

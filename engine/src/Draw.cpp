@@ -6,6 +6,7 @@
 #include "engine/Label.hpp"
 #include "engine/ParticleSystem.hpp"
 #include "engine/Sprite.hpp"
+#include "engine/Zoom.hpp"
 
 namespace eng {
 namespace {
@@ -25,7 +26,7 @@ Affine withFlip(const Node& node, const Affine& world)
 void drawNode(const Node& node, const Affine& parentToView, Canvas& canvas)
 {
     if (!node.isVisible()) return;
-    const Affine world = parentToView * node.localTransform();
+    const Affine world = parentToView * node.placement();
     const auto& children = node.children();
     size_t i = 0;
     for (; i < children.size() && children[i]->z() < 0; ++i) drawNode(*children[i], world, canvas);
@@ -39,7 +40,10 @@ void drawNode(const Node& node, const Affine& parentToView, Canvas& canvas)
         } else if (const auto* label = dynamic_cast<const Label*>(&node)) {
             canvas.drawText(*label, withFlip(node, world), opacity);
         } else if (const auto* particles = dynamic_cast<const ParticleSystem*>(&node)) {
-            canvas.drawParticles(*particles, parentToView, opacity);
+            // Particles live in the parent's space, through the system's zoom.
+            const Zoom* zoom = node.zoom();
+            canvas.drawParticles(*particles, zoom && !zoom->isIdentity() ? parentToView * zoom->transform() : parentToView,
+                                 opacity);
         }
     }
     for (; i < children.size(); ++i) drawNode(*children[i], world, canvas);

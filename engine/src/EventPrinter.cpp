@@ -75,7 +75,7 @@ void EventPrinter::settings(std::string_view op, std::string_view key, int value
 {
     JsonWriter& json = begin("settings");
     json.field("op", op);
-    if (op != "flush") json.field("key", key).field("value", value);
+    if (op != "flush" && !(op == "unsaved" && key.empty())) json.field("key", key).field("value", value);
     finish();
 }
 

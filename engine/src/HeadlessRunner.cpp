@@ -12,6 +12,7 @@
 #include "engine/SaveLock.hpp"
 #include "engine/Script.hpp"
 #include "engine/StandardStreams.hpp"
+#include "QuotedText.hpp"
 #include "RegularFile.hpp"
 
 namespace eng {
@@ -65,6 +66,10 @@ void HeadlessSession::down(Vec2 at) { m_engine->touches().touchBegan(0, at); }
 void HeadlessSession::move(Vec2 at) { m_engine->touches().touchMoved(0, at); }
 void HeadlessSession::up(Vec2 at) { m_engine->touches().touchEnded(0, at); }
 
+// The runner's gestures arrive whole: no finger is held back, so taps stay instant.
+void HeadlessSession::pinch(Vec2 at, float scale) { m_engine->touches().zoomBy(at, scale); }
+void HeadlessSession::pan(Vec2 delta) { m_engine->touches().panBy(delta); }
+
 void HeadlessSession::wait(double seconds)
 {
     const Director& director = m_engine->director();
@@ -77,8 +82,8 @@ void HeadlessSession::frames(long count)
     for (long i = 0; i < count && !director.hasEnded(); ++i) director.stepFrame();
 }
 
-void HeadlessSession::background() { m_app.didEnterBackground(); }
-void HeadlessSession::foreground() { m_app.willEnterForeground(); }
+void HeadlessSession::background() { enterBackground(m_app, m_engine->director()); }
+void HeadlessSession::foreground() { enterForeground(m_app, m_engine->director()); }
 void HeadlessSession::back() { requestBack(m_app, m_engine->director()); }
 void HeadlessSession::dump() { m_printer->dump(*m_engine); }
 void HeadlessSession::state() { m_printer->state(*m_engine, m_app); }
@@ -100,10 +105,13 @@ void HeadlessSession::run(const ScriptCommand& command)
     case ScriptCommand::Op::Down: down(at); break;
     case ScriptCommand::Op::Move: move(at); break;
     case ScriptCommand::Op::Up: up(at); break;
+    case ScriptCommand::Op::Pinch: pinch(at, command.scale); break;
+    case ScriptCommand::Op::Pan: pan(at); break;
     case ScriptCommand::Op::Wait: wait(command.seconds); break;
     case ScriptCommand::Op::Frames: frames(command.frames); break;
     case ScriptCommand::Op::Background: background(); break;
     case ScriptCommand::Op::Foreground: foreground(); break;
+    case ScriptCommand::Op::Back: back(); break;
     case ScriptCommand::Op::Dump: dump(); break;
     case ScriptCommand::Op::State: state(); break;
     case ScriptCommand::Op::Screenshot: screenshot(command.path); break;
@@ -150,7 +158,7 @@ int runHeadless(Application& app, const RunnerOptions& options, std::ostream& ou
         return 2;
     }
     if (!options.scene.empty() && !app.hasScene(options.scene)) {
-        std::cerr << program << ": no screen class named " << options.scene << "\n";
+        std::cerr << program << ": no screen class named " << quotedForMessage(options.scene, 64) << "\n";
         return 2;
     }
     // Held until the run ends, so that no second game plays on the same save.
@@ -169,7 +177,7 @@ int runHeadless(Application& app, const RunnerOptions& options, std::ostream& ou
         });
     }
     if (!session.start()) {
-        std::cerr << program << ": no screen class named " << options.scene << "\n";
+        std::cerr << program << ": no screen class named " << quotedForMessage(options.scene, 64) << "\n";
         return 2;
     }
     for (const ScriptCommand& command : *script) {

@@ -64,11 +64,43 @@ JsonWriter& JsonWriter::key(std::string_view name)
     return *this;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `at` (no overlong forms, no
+// surrogates, nothing past U+10FFFF); 0 when the byte there starts none.
+std::size_t utf8Length(std::string_view text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    const unsigned char first = byte(0);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF; // the second byte's range
+    if (first >= 0xC2 && first <= 0xDF) length = 2;
+    else if (first >= 0xE0 && first <= 0xEF) {
+        length = 3;
+        if (first == 0xE0) low = 0xA0;
+        if (first == 0xED) high = 0x9F;
+    } else if (first >= 0xF0 && first <= 0xF4) {
+        length = 4;
+        if (first == 0xF0) low = 0x90;
+        if (first == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (text.size() - at < length || byte(1) < low || byte(1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+    }
+    return length;
+}
+
+} // namespace
+
 JsonWriter& JsonWriter::value(std::string_view text)
 {
     separate();
     m_out += '"';
-    for (unsigned char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
         switch (c) {
         case '"': m_out += "\\\""; break;
         case '\\': m_out += "\\\\"; break;
@@ -80,8 +112,15 @@ JsonWriter& JsonWriter::value(std::string_view text)
                 char buffer[8];
                 std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
                 m_out += buffer;
-            } else {
+            } else if (c < 0x80) {
                 m_out += static_cast<char>(c);
+            } else if (const std::size_t length = utf8Length(text, i)) {
+                m_out.append(text.substr(i, length));
+                i += length - 1;
+            } else {
+                // A byte that is not UTF-8 (a file name, a key from outside): the line
+                // stays valid JSON, the byte shows as the replacement character.
+                m_out += "\\ufffd";
             }
         }
     }

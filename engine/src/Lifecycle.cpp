@@ -46,4 +46,22 @@ void requestBack(Application& app, Director& director)
     director.applyPendingChange();
 }
 
+void interruptPlay(Application& app, Director& director)
+{
+    app.didInterruptPlay();
+    director.applyPendingChange();
+}
+
+void enterBackground(Application& app, Director& director)
+{
+    interruptPlay(app, director);
+    app.didEnterBackground();
+}
+
+void enterForeground(Application& app, Director& director)
+{
+    app.willEnterForeground();
+    interruptPlay(app, director);
+}
+
 } // namespace eng

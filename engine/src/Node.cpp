@@ -101,8 +101,8 @@ Affine Node::localTransform() const
 
 Affine Node::worldTransform() const
 {
-    Affine m = localTransform();
-    for (const Node* p = m_parent; p; p = p->m_parent) m = p->localTransform() * m;
+    Affine m = placement();
+    for (const Node* p = m_parent; p; p = p->m_parent) m = p->placement() * m;
     return m;
 }
 

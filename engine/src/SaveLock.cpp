@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "FilePaths.hpp"
@@ -33,7 +34,16 @@ SaveLock::Result SaveLock::acquire(const std::string& settingsPath, std::optiona
     return Result::Held;
 #else
     makeDirectories(directoryOf(lockPath));
-    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    struct stat info {};
+    if ((fd < 0 && errno == EISDIR) || (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)))) {
+        // Playing unlocked here would let a second game on the same save: refused as busy.
+        if (fd >= 0) ::close(fd);
+        message = formatString("the lock file %s of the save %s is not a regular file, so the save cannot be locked: "
+                               "remove it first",
+                               lockPath.c_str(), path.c_str());
+        return Result::Busy;
+    }
     if (fd < 0) {
         message = formatString("cannot create the lock file %s (%s): playing without a lock", lockPath.c_str(),
                                std::strerror(errno));

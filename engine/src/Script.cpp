@@ -48,9 +48,11 @@ struct Keyword {
 constexpr Keyword kKeywords[] = {
     {"tap", ScriptCommand::Op::Tap, 2},          {"down", ScriptCommand::Op::Down, 2},
     {"move", ScriptCommand::Op::Move, 2},        {"up", ScriptCommand::Op::Up, 2},
+    {"pinch", ScriptCommand::Op::Pinch, 3},      {"pan", ScriptCommand::Op::Pan, 2},
     {"wait", ScriptCommand::Op::Wait, 1},        {"frames", ScriptCommand::Op::Frames, 1},
     {"background", ScriptCommand::Op::Background, 0}, {"foreground", ScriptCommand::Op::Foreground, 0},
-    {"dump", ScriptCommand::Op::Dump, 0},        {"state", ScriptCommand::Op::State, 0},
+    {"back", ScriptCommand::Op::Back, 0},        {"dump", ScriptCommand::Op::Dump, 0},
+    {"state", ScriptCommand::Op::State, 0},
     {"screenshot", ScriptCommand::Op::Screenshot, 1},
 };
 
@@ -65,12 +67,16 @@ std::optional<std::vector<ScriptCommand>> parseScript(std::string_view text, std
         if (error) *error = "line " + std::to_string(number) + ": " + message;
         return std::nullopt;
     };
+    // An editor's byte order mark is no part of the first command.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") begin = 3;
     while (begin <= text.size()) {
         size_t end = text.find('\n', begin);
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(begin, end - begin);
         begin = end + 1;
         ++number;
+        // Split into words, one huge line would cost many times its size.
+        if (line.size() > kMaxScriptLine) return fail("longer than " + std::to_string(kMaxScriptLine) + " bytes");
         // The C string a word becomes would end at a NUL and drop the rest unseen.
         if (line.find('\0') != std::string_view::npos) return fail("a NUL byte in the line");
         if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
@@ -93,9 +99,14 @@ std::optional<std::vector<ScriptCommand>> parseScript(std::string_view text, std
             if (end == text.size()) break;
             continue;
         }
-        double a = 0, b = 0;
+        double a = 0, b = 0, c = 1;
         if (keyword->arguments >= 1 && !toNumber(w[1], &a)) return fail(quoted(w[1]) + " is not a number");
-        if (keyword->arguments == 2 && !toNumber(w[2], &b)) return fail(quoted(w[2]) + " is not a number");
+        if (keyword->arguments >= 2 && !toNumber(w[2], &b)) return fail(quoted(w[2]) + " is not a number");
+        if (keyword->arguments >= 3 && !toNumber(w[3], &c)) return fail(quoted(w[3]) + " is not a number");
+        if (command.op == ScriptCommand::Op::Pinch && !(c >= 0.01 && c <= 100)) {
+            return fail("pinch takes a scale from 0.01 to 100");
+        }
+        command.scale = static_cast<float>(c);
         switch (command.op) {
         case ScriptCommand::Op::Wait:
             if (a < 0 || a > 86400) return fail("wait takes 0 to 86400 seconds");

@@ -70,6 +70,16 @@ void SettingsStore::load()
         }
         return;
     }
+    if (m_file != m_path) {
+        // A link may lead anywhere the player can write: what it leads to is not ours to
+        // move or replace unless it is a settings file.
+        diag(kPrefix, "settings path %s is a link to %s, which is not a settings file (%s): left as it is, "
+                      "settings are kept in memory only",
+             m_path.c_str(), m_file.c_str(), problem.c_str());
+        m_noSaveReason = "the link's target " + m_file + " is not a settings file";
+        m_toldNoSave = true;
+        return;
+    }
     const std::string target = moveAside(m_file);
     if (target.empty()) {
         diag(kPrefix, "damaged settings file %s (%s); cannot move it aside (%s): starting empty, settings will not be saved",
@@ -121,14 +131,14 @@ void SettingsStore::set(std::string_view key, Value value)
     }
     // Never refused for its size: refusing would leave the game unplayable now. A file
     // that grew past the limit is set aside, whole, at the next start.
-    save(serialize(), false, "\"" + printableSetting(key) + "\"");
-    notify("write", key, value.value);
+    const bool saved = save(serialize(), false, "\"" + printableSetting(key) + "\"");
+    notify(saved ? "write" : "unsaved", key, value.value);
 }
 
 void SettingsStore::flush()
 {
-    save(serialize(), true, "settings");
-    notify("flush", "", 0);
+    const bool saved = save(serialize(), true, "settings");
+    notify(saved ? "flush" : "unsaved", "", 0);
 }
 
 std::string SettingsStore::serialize() const { return formatSettings(entries()); }
@@ -137,7 +147,7 @@ std::string SettingsStore::serialize() const { return formatSettings(entries());
 bool SettingsStore::save(const std::string& text, bool syncDirectory, const std::string& what)
 {
     if (!m_noSaveReason.empty()) {
-        diag(kPrefix, "%s kept in memory only: %s", what.c_str(), m_noSaveReason.c_str());
+        if (!m_toldNoSave) diag(kPrefix, "%s kept in memory only: %s", what.c_str(), m_noSaveReason.c_str());
         return false;
     }
     const std::string failure = replaceFile(m_file, text, syncDirectory);

@@ -30,6 +30,16 @@ std::uint64_t TouchDispatcher::addListener(Node& node, TouchListenerDef def)
     return m_listeners.back().id;
 }
 
+std::uint64_t TouchDispatcher::addGestureListener(Node& node, GestureListenerDef def)
+{
+    Listener listener;
+    listener.id = m_nextId++;
+    listener.node = &node;
+    listener.gesture = std::move(def);
+    m_listeners.push_back(std::move(listener));
+    return m_listeners.back().id;
+}
+
 void TouchDispatcher::removeListenersOf(const Node& node)
 {
     for (Listener& listener : m_listeners) {
@@ -96,7 +106,7 @@ void TouchDispatcher::touchBegan(int id, Vec2 location)
     ++m_dispatchDepth;
     for (std::uint64_t listenerId : dispatchOrder()) {
         Listener* listener = find(listenerId);
-        if (!listener || !listener->def.began) continue;
+        if (!listener || !listener->def.began) continue; // gesture listeners have none
         const bool swallows = listener->def.swallows;
         const bool claimed = listener->def.began(touch);
         if (claimed) m_claims.push_back({id, listenerId, location});
@@ -138,6 +148,39 @@ void TouchDispatcher::touchEnded(int id, Vec2 location)
     --m_dispatchDepth;
     compact();
     m_director.applyPendingChange();
+}
+
+// The frontmost listener that handles this kind of gesture takes it; the others never see it.
+template <class Call>
+void TouchDispatcher::gesture(Call call)
+{
+    if (m_director.isFading()) return;
+    ++m_dispatchDepth;
+    for (std::uint64_t listenerId : dispatchOrder()) {
+        Listener* listener = find(listenerId);
+        if (listener && call(listener->gesture)) break;
+    }
+    --m_dispatchDepth;
+    compact();
+    m_director.applyPendingChange();
+}
+
+void TouchDispatcher::zoomBy(Vec2 focus, float factor)
+{
+    gesture([&](const GestureListenerDef& def) {
+        if (!def.zoomed) return false;
+        def.zoomed(focus, factor);
+        return true;
+    });
+}
+
+void TouchDispatcher::panBy(Vec2 delta)
+{
+    gesture([&](const GestureListenerDef& def) {
+        if (!def.panned) return false;
+        def.panned(delta);
+        return true;
+    });
 }
 
 } // namespace eng

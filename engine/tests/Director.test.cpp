@@ -96,4 +96,28 @@ TEST_F(DirectorTest, StoppedFrameLoopRunsNoFrames)
     EXPECT_EQ(ticks, 1);
 }
 
+// The screen stays on only while a scene that asks for it is played: not paused, not
+// in the background, not under a stacked scene, not after the end.
+TEST_F(DirectorTest, ScreenStaysOnWhileAnAskingSceneIsPlayed)
+{
+    runLayer("Level");
+    EXPECT_FALSE(director().wantsScreenOn()) << "scenes do not ask by default";
+    director().runningScene()->setKeepsScreenOn(true);
+    EXPECT_TRUE(director().wantsScreenOn());
+    director().setPaused(true);
+    EXPECT_FALSE(director().wantsScreenOn());
+    director().setPaused(false);
+    director().stopFrameLoop();
+    EXPECT_FALSE(director().wantsScreenOn());
+    director().startFrameLoop();
+    auto over = std::make_unique<eng::Scene>("Over");
+    over->addChild(std::make_unique<eng::Layer>());
+    director().pushScene(std::move(over));
+    director().applyPendingChange();
+    EXPECT_FALSE(director().wantsScreenOn()) << "the stacked scene does not ask";
+    director().end();
+    director().runningScene()->setKeepsScreenOn(true);
+    EXPECT_FALSE(director().wantsScreenOn());
+}
+
 } // namespace

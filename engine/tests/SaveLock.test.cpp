@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +56,25 @@ TEST_F(SaveLockTest, OneHolderAtATimeAlsoThroughALink)
     first.reset();
     EXPECT_EQ(take(link, second), SaveLock::Result::Held) << m_message;
     EXPECT_FALSE(fs::exists(m_path)); // the lock creates no save
+}
+
+// A lock file that is no file cannot hold a lock; playing unlocked would let two
+// games share the save, so the save is refused, and what is there stays.
+TEST_F(SaveLockTest, LockFileThatIsNotARegularFileRefusesTheSave)
+{
+    for (const char* kind : {"directory", "fifo"}) {
+        SCOPED_TRACE(kind);
+        const std::string lockPath = m_path + ".lock";
+        if (std::string(kind) == "directory") ASSERT_TRUE(fs::create_directory(lockPath));
+        else ASSERT_EQ(::mkfifo(lockPath.c_str(), 0600), 0);
+        std::optional<SaveLock> first, second;
+        EXPECT_EQ(take(m_path, first), SaveLock::Result::Busy);
+        EXPECT_FALSE(first);
+        EXPECT_NE(m_message.find("not a regular file"), std::string::npos) << m_message;
+        EXPECT_EQ(take(m_path, second), SaveLock::Result::Busy);
+        EXPECT_EQ(fs::status(lockPath).type(), std::string(kind) == "directory" ? fs::file_type::directory : fs::file_type::fifo);
+        fs::remove(lockPath);
+    }
 }
 
 // The kernel lets go of the lock of a process that dies, however it dies.

@@ -350,6 +350,9 @@ TEST_F(SettingsStoreTest, LeftoverTempFileIsIgnoredAndCleaned)
         // Killed mid-write: the name of earlier versions, and a dead process's own.
         writeFile(m_path + ".tmp", "veltrane-settings 1\nint A 6");
         writeFile(m_path + ".tmp.2147483646.0", "veltrane-settings 1\nint A 7");
+        // Named with this process's own pid: left by an earlier process of that pid,
+        // since this one has written nothing yet.
+        writeFile(m_path + ".tmp." + std::to_string(::getpid()) + ".0", "veltrane-settings 1\nint A 9");
         // A live writer's temp file (our parent's pid) is not touched.
         const std::string live = m_path + ".tmp." + std::to_string(::getppid()) + ".3";
         writeFile(live, "veltrane-settings 1\nint A 8");
@@ -372,6 +375,33 @@ TEST_F(SettingsStoreTest, LeftoverTempFileIsIgnoredAndCleaned)
 }
 
 // ---- Links, FIFOs and other writers
+
+// A planted link to a file that is not a settings file (a copy of /etc/passwd): the
+// file is never renamed or replaced, whatever the game writes; the store lives in
+// memory and says so once.
+TEST_F(SettingsStoreTest, LinkToAFileThatIsNotASettingsFileLeavesItAlone)
+{
+    const std::string target = m_dir + "/passwd";
+    const std::string text = "root:x:0:0:root:/root:/bin/bash\nplayer:x:1000:1000::/home/player:/bin/sh\n";
+    writeFile(target, text);
+    const std::string path = m_dir + "/settings.txt";
+    fs::create_symlink(target, path);
+    {
+        SettingsStore store(path);
+        EXPECT_EQ(store.getInt("GET_LEVEL_NO"), 0);
+        store.setInt("GET_LEVEL_NO", 2);
+        store.setBool("isRunMoreThanOnce", true);
+        store.flush();
+        EXPECT_EQ(store.getInt("GET_LEVEL_NO"), 2);
+    }
+    const std::vector<std::string> diags = takeDiags();
+    ASSERT_EQ(diags.size(), 1u);
+    EXPECT_NE(diags[0].find("not a settings file"), std::string::npos) << diags[0];
+    EXPECT_EQ(readText(target), text);
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_FALSE(fs::exists(target + ".damaged"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 2);
+}
 
 // Saving through a symbolic link writes its target, the temp file beside the target,
 // and leaves the link a link; a dangling link is a first run that creates the target.

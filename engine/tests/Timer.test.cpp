@@ -121,4 +121,23 @@ TEST_F(TimerTest, PauseSwitchFreezesTimersAndActionsEverywhere)
     EXPECT_FLOAT_EQ(mover->position().x, 100.0f);
 }
 
+// A frame longer than a repeating timer's interval owes it every run it missed: one
+// frame of 1/60 s and one of 2.5 s are five runs of a 0.5 s timer, and the 1/60 s over
+// counts towards the next.
+TEST_F(TimerTest, LongFrameOwesARepeatingTimerEveryMissedRun)
+{
+    eng::Layer* layer = runLayer();
+    int runs = 0;
+    layer->scheduleRepeating("tick", 0.5, [&](float) { ++runs; });
+    frames(1);
+    director().setFrameInterval(2.5);
+    frames(1);
+    EXPECT_EQ(runs, 5);
+    director().setFrameInterval(1.0 / 60);
+    frames(28);
+    EXPECT_EQ(runs, 5);
+    frames(1);
+    EXPECT_EQ(runs, 6);
+}
+
 } // namespace

@@ -1,9 +1,12 @@
 #include "platform/jni/JavaVm.hpp"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "engine/Log.hpp"
@@ -44,6 +47,22 @@ JavaVM* startJavaVm(const std::string& classPath, const std::string& library, co
     static std::mutex mutex;
     const std::lock_guard<std::mutex> lock(mutex);
 
+    // The VM reads these files itself and would wait for ever on a FIFO in their place.
+    struct stat info {};
+    if (library.find('/') != std::string::npos && ::stat(library.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        eng::diag("bridge", "cannot load the Java VM library %s: not a regular file", library.c_str());
+        return nullptr;
+    }
+    for (std::size_t start = 0; start <= classPath.size();) {
+        const std::size_t colon = std::min(classPath.find(':', start), classPath.size());
+        const std::string entry = classPath.substr(start, colon - start);
+        start = colon + 1;
+        if (!entry.empty() && ::stat(entry.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+            eng::diag("bridge", "the Java class path entry %s is neither a file nor a folder: the Java VM is not started",
+                      entry.c_str());
+            return nullptr;
+        }
+    }
     // Never closed: the VM lives in it until the process ends.
     void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_GLOBAL);
     if (!handle) {

@@ -68,4 +68,25 @@ TEST(DesktopAudio, ChangeOfMusicWaitsForTheFadeOutWithoutHoldingTheGame)
     unsetenv("SDL_AUDIODRIVER");
 }
 
+// Stopping every effect ends each on a short fade: right after the call the effect is
+// still sounding and fading out, not cut mid-wave.
+TEST(DesktopAudio, EffectsStoppedTogetherAreStillFadingRightAfter)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    eng::AssetLibrary assets(VELTRANE_TEST_ASSETS);
+    eng::SdlAudio audio(assets);
+    ASSERT_TRUE(audio.isOpen()) << SDL_GetError();
+    audio.perform({.op = eng::AudioOp::EffectPlay, .file = "Right_object_Sound.mp3"});
+    audio.perform({.op = eng::AudioOp::EffectPlay, .file = "Button.mp3"});
+    ASSERT_EQ(Mix_Playing(-1), 2);
+    audio.perform({.op = eng::AudioOp::EffectsStop});
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    int fading = 0;
+    for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel) {
+        if (Mix_Playing(channel)) fading += Mix_FadingChannel(channel) == MIX_FADING_OUT;
+    }
+    EXPECT_EQ(fading, 2);
+    unsetenv("SDL_AUDIODRIVER");
+}
+
 } // namespace

@@ -1,17 +1,22 @@
 // The game in a real window (run under Xvfb, on a 1920x1080 screen): the frame keeps
 // its 4:3 shape or fills the window as asked, survives a resize and fullscreen in the
-// middle of a level without being rebuilt, and pictures go with their scenes.
+// middle of a level without being rebuilt, pictures go with their scenes, Escape goes
+// back on every screen and a lost focus pauses a level.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "DesktopSession.hpp"
 #include "WindowHarness.hpp"
+#include "engine/Log.hpp"
+#include "engine/Sprite.hpp"
 #include "engine/ViewPlacement.hpp"
 #include "level/Phase.hpp"
 #include "screens/MainScreen.hpp"
@@ -234,6 +239,286 @@ TEST(DesktopWindow, ChangedPartsDrawWhatTheWholeFrameDraws)
         for (int x = 0; x < whole.surface->w; ++x) different += std::memcmp(partial.at(x, y), whole.at(x, y), 3) != 0;
     }
     EXPECT_EQ(different, 0);
+}
+
+// A picture with opaque edges that moves further than the few pixels of margin a
+// redraw keeps around each copy, in one frame: both where it was and where it is
+// are drawn again, so the window holds no pixel of the old place. Moving every
+// frame it is drawn over the backdrop; still until then, it is in the backdrop,
+// which is patched where it changed.
+TEST(DesktopWindow, MovedOpaquePictureLeavesNoStalePixelInAPartialFrame)
+{
+    struct Case {
+        const char* where;
+        bool inBackdrop;
+    };
+    for (const Case c : {Case{"over the backdrop", false}, Case{"inside the backdrop", true}}) {
+        SCOPED_TRACE(c.where);
+        Window window({.scene = "Phase_5"});
+        ASSERT_TRUE(window.started());
+        eng::SdlCanvas& canvas = window.session().canvas();
+        // An opaque picture (no alpha channel) at its own size, drawn last.
+        eng::Sprite* moved = window.director().runningScene()->addChild(
+            std::make_unique<eng::Sprite>("Jail_Bg_transparnt.png"), 1000);
+        moved->setPosition({400, 360});
+        for (const float step : {40.0f, -25.0f, 3.0f}) {
+            SCOPED_TRACE(step);
+            for (int i = 0; i < 10; ++i) {
+                if (!c.inBackdrop) moved->setPosition({moved->position().x + (i % 2 ? -step : step), moved->position().y});
+                window.session().frames(1);
+            }
+            ASSERT_GT(canvas.backdropCopies(), 0u);
+            moved->setPosition({moved->position().x + step, moved->position().y + step / 2});
+            const Pixels partial = read(window);
+            ASSERT_TRUE(partial.surface);
+            ASSERT_TRUE(canvas.lastFrameWasPartial());
+            canvas.setFit(canvas.fit()); // drawn copy by copy, without the backdrop
+            const Pixels whole = read(window);
+            ASSERT_TRUE(whole.surface);
+            ASSERT_EQ(partial.surface->w, whole.surface->w);
+            ASSERT_EQ(partial.surface->h, whole.surface->h);
+            long different = 0;
+            for (int y = 0; y < whole.surface->h; ++y) {
+                for (int x = 0; x < whole.surface->w; ++x) different += std::memcmp(partial.at(x, y), whole.at(x, y), 3) != 0;
+            }
+            EXPECT_EQ(different, 0);
+        }
+    }
+}
+
+// Pixels of the placeholder's magenta inside a node's box.
+long magentaIn(const Pixels& pixels, const eng::WindowFit& fit, const eng::Node& node)
+{
+    const eng::Rect box = node.worldBox();
+    const eng::Vec2 a = fit.toPixels({box.x0, box.y1}), b = fit.toPixels({box.x1, box.y0});
+    long count = 0;
+    for (int y = std::max(0, int(a.y)); y < std::min(pixels.surface->h, int(b.y)); ++y) {
+        for (int x = std::max(0, int(a.x)); x < std::min(pixels.surface->w, int(b.x)); ++x) {
+            const std::uint8_t* p = pixels.at(x, y);
+            count += p[0] > 240 && p[1] < 16 && p[2] > 240;
+        }
+    }
+    return count;
+}
+
+// The placeholder is shared by every missing picture: letting go of one scene's
+// pictures never takes it, so a missing picture still shows it when its scene is
+// built again.
+TEST(DesktopWindow, MissingPictureShowsThePlaceholderAgainWhenItsSceneIsBuiltAgain)
+{
+    test::TempDir pack;
+    for (const auto& entry : std::filesystem::directory_iterator(VELTRANE_TEST_ASSETS)) {
+        if (entry.path().filename() != "Finding_Obj_1_3.png") {
+            std::filesystem::create_symlink(entry.path(), pack.file(entry.path().filename().string()));
+        }
+    }
+    Window window({.scene = "Phase_1", .assets = pack.path()});
+    ASSERT_TRUE(window.started());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        window.session().frames(5);
+        auto* phase = window.screen<level::Phase>();
+        ASSERT_NE(phase, nullptr);
+        ASSERT_EQ(phase->Finding_Obj_sp[3]->picture(), "Finding_Obj_1_3.png");
+        EXPECT_GT(magentaIn(read(window), window.session().canvas().fit(), *phase->Finding_Obj_sp[3]), 200);
+        // Left: the level's pictures go; then the level is built again.
+        window.director().replaceScene(window.app().makeScene("MainScreen"));
+        window.director().applyPendingChange();
+        window.session().frames(3);
+        EXPECT_FALSE(window.session().canvas().holds("Finding_Obj_1_3.png"));
+        window.director().replaceScene(window.app().makeScene("Phase_1"));
+        window.director().applyPendingChange();
+    }
+}
+
+// A dense raster is under the same header check as the first picture: one past the
+// 4096 x 4096 bound (a header of 16384 x 16384, which would take 1 GiB decoded) is
+// named once and never handed to the decoder; the first one is drawn enlarged. (A 4:3
+// window, so that the backdrop is drawn from its listed picture, not its wide painting.)
+TEST(DesktopWindow, DensePicturePastTheBoundIsNamedAndNeverDecoded)
+{
+    test::TempDir pack;
+    const std::filesystem::path assets = VELTRANE_TEST_ASSETS;
+    for (const auto& entry : std::filesystem::directory_iterator(assets)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "2x") std::filesystem::create_symlink(entry.path(), pack.file(name));
+    }
+    std::filesystem::create_directory(pack.file("2x"));
+    for (const auto& entry : std::filesystem::directory_iterator(assets / "2x")) {
+        const std::string name = entry.path().filename().string();
+        if (name != "main_screen_Bg.png") std::filesystem::create_symlink(entry.path(), pack.file("2x/" + name));
+    }
+    {
+        std::string header("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x40\0\0\0\x40\0\x08\x06\0\0\0", 29);
+        std::FILE* out = std::fopen(pack.file("2x/main_screen_Bg.png").c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(header.data(), 1, header.size(), out);
+        std::fclose(out);
+    }
+    std::vector<std::string> diags;
+    eng::setDiagSink([&diags](std::string_view line) { diags.emplace_back(line); });
+    Window window({.width = 1440, .height = 1080, .assets = pack.path()});
+    ASSERT_TRUE(window.started());
+    window.session().frames(3);
+    auto* main = window.screen<screens::MainScreen>();
+    ASSERT_NE(main, nullptr);
+    const Pixels pixels = read(window);
+    eng::setDiagSink({});
+    ASSERT_TRUE(pixels.surface);
+    int named = 0, decoded = 0;
+    for (const std::string& line : diags) {
+        if (line.find("2x/main_screen_Bg.png") == std::string::npos) continue;
+        named += line.find("16384x16384") != std::string::npos;
+        decoded += line.find("decode") != std::string::npos;
+    }
+    EXPECT_EQ(named, 1);
+    EXPECT_EQ(decoded, 0);
+    EXPECT_FALSE(window.session().canvas().holdsDense(main->Bg_sp->picture()));
+    EXPECT_TRUE(window.session().canvas().holds(main->Bg_sp->picture()));
+    EXPECT_FALSE(pixels.isBlack(720, 540));
+}
+
+// A save that cannot be written is told to the player once, in the game's words,
+// on a band drawn over the foot of the frame for a few seconds, and in the log.
+TEST(DesktopWindow, SaveThatFailsIsShownOverTheFrameOnceForAFewSeconds)
+{
+    std::vector<std::string> diags;
+    eng::setDiagSink([&diags](std::string_view line) { diags.emplace_back(line); });
+    Pixels plain, told, later;
+    {
+        Window window({});
+        ASSERT_TRUE(window.started());
+        window.session().frames(3);
+        plain = read(window);
+    }
+    diags.clear();
+    Window window({.unwritableSave = true});
+    ASSERT_TRUE(window.started());
+    window.session().frames(3);
+    told = read(window);
+    window.session().engine().settings().flush(); // another write fails: nothing more is said
+    window.session().frames(3);
+    eng::setDiagSink({});
+    int toldLines = 0;
+    for (const std::string& line : diags) toldLines += line.find("told the player: Your progress can't be saved") != std::string::npos;
+    EXPECT_EQ(toldLines, 1);
+
+    // The band's rows are darker than the same rows of the frame without it, the rest alike.
+    const auto rowLight = [](const Pixels& p, int y) {
+        long sum = 0;
+        for (int x = 0; x < p.surface->w; ++x) sum += p.at(x, y)[0] + p.at(x, y)[1] + p.at(x, y)[2];
+        return sum;
+    };
+    const int h = plain.surface->h;
+    const int bandRow = h - h * 40 / 768, topRow = h / 4; // the band below its text
+    EXPECT_LT(rowLight(told, bandRow), rowLight(plain, bandRow) * 6 / 10);
+    EXPECT_NEAR(double(rowLight(told, topRow)), double(rowLight(plain, topRow)), rowLight(plain, topRow) * 0.05 + 1000);
+
+    SDL_Delay(5200);
+    window.session().frames(2);
+    later = read(window);
+    EXPECT_GT(rowLight(later, bandRow), rowLight(plain, bandRow) * 9 / 10);
+}
+
+// Escape held down repeats: only the press is the back key, so a held key does not
+// open and close the pause popup over and over.
+TEST(DesktopWindow, AutoRepeatedEscapeDoesNothing)
+{
+    Window window({.scene = "Phase_1"});
+    ASSERT_TRUE(window.started());
+    window.session().frames(3);
+    window.key(SDLK_ESCAPE, true);
+    window.session().frames(2);
+    EXPECT_FALSE(window.director().isPaused());
+    window.key(SDLK_ESCAPE);
+    window.session().frames(2);
+    EXPECT_TRUE(window.director().isPaused());
+    for (int i = 0; i < 5; ++i) window.key(SDLK_ESCAPE, true);
+    window.session().frames(2);
+    EXPECT_TRUE(window.director().isPaused());
+}
+
+// A click on a black bar beside the 4:3 frame is no touch; one on the frame is.
+TEST(DesktopWindow, ClickOnTheLetterboxBarsStartsNoTouch)
+{
+    std::vector<std::string> log;
+    eng::setLogSink([&log](std::string_view line) { log.emplace_back(line); });
+    Window window({.width = 1280, .height = 768});
+    ASSERT_TRUE(window.started());
+    window.session().frames(3);
+    const auto ends = [&log] {
+        return std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("Toched Ended", 0) == 0; });
+    };
+    ASSERT_GT(window.session().canvas().fit().left, 100.0f);
+    const auto before = ends();
+    window.click(20, 384);
+    window.click(1260, 700);
+    window.session().frames(2);
+    EXPECT_EQ(ends(), before);
+    window.click(140, 60); // the frame's top-left corner, where the title screen has no button
+    window.session().frames(2);
+    eng::setLogSink({});
+    EXPECT_EQ(ends(), before + 1);
+}
+
+} // namespace
+
+namespace {
+
+// Escape (and a phone's back button, as SDL names it) is the back key on every screen:
+// the same answers as the runner's back.
+TEST(DesktopWindow, EscapeGoesBackOnEveryScreen)
+{
+    const struct {
+        const char* scene;
+        int pressesFirst; // Escapes before the one checked (the pause popup's Resume)
+        const char* after;
+        bool paused;
+        SDL_Keycode key = SDLK_ESCAPE;
+    } rows[] = {
+        {"MainScreen", 0, "Exit_File", false},   {"Exit_File", 0, "MainScreen", false},
+        {"Level_Screen", 0, "MainScreen", false}, {"Select_File", 0, "Level_Screen", false},
+        {"Phase_1", 0, "Phase_1", true},          {"Phase_1", 1, "Phase_1", false},
+        {"Level_Complite_Screen", 0, "MainScreen", false},
+        {"MainScreen", 0, "Exit_File", false, SDLK_AC_BACK},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.scene) + " after " + std::to_string(row.pressesFirst) + " key " +
+                     std::to_string(row.key));
+        Window window({.scene = row.scene});
+        ASSERT_TRUE(window.started());
+        window.session().frames(90); // the grow-ins of the dialogs' buttons
+        for (int i = 0; i < row.pressesFirst; ++i) window.key(SDLK_ESCAPE);
+        window.key(row.key);
+        EXPECT_EQ(window.director().runningScene()->className(), row.after);
+        EXPECT_EQ(window.director().isPaused(), row.paused);
+    }
+}
+
+// A lost focus in a level opens the pause popup and stops the loop; the focus back
+// starts the loop, and the clock waits for Resume.
+TEST(DesktopWindow, LostFocusPausesALevelUntilResume)
+{
+    Window window({.scene = "Phase_2"});
+    ASSERT_TRUE(window.started());
+    window.session().frames(150);
+    auto* phase = window.screen<level::Phase>();
+    ASSERT_NE(phase, nullptr);
+    const int clock = phase->Time_Count;
+    ASSERT_LT(clock, 60);
+    window.windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_TRUE(window.director().isPaused());
+    EXPECT_FALSE(window.director().isFrameLoopRunning());
+    window.session().frames(120);
+    window.windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_TRUE(window.director().isFrameLoopRunning());
+    window.session().frames(180);
+    EXPECT_EQ(phase->Time_Count, clock);
+    ASSERT_NE(phase->Pause_Resume_item, nullptr);
+    window.tapCentreOf(*phase->Pause_Resume_item);
+    EXPECT_FALSE(window.director().isPaused());
+    window.session().frames(60);
+    EXPECT_EQ(phase->Time_Count, clock - 1);
 }
 
 } // namespace

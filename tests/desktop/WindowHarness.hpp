@@ -23,6 +23,8 @@ struct WindowOptions {
     bool stretch = false;
     std::string scene;
     eng::RendererChoice renderer = eng::RendererChoice::Software;
+    bool unwritableSave = false; // a file where the save's folder should be
+    std::string assets = VELTRANE_TEST_ASSETS;
 };
 
 // A started game in a window, on the software renderer unless asked otherwise.
@@ -32,8 +34,13 @@ public:
     {
         resetGlobals();
         eng::DesktopOptions options;
-        options.assetDirectory = VELTRANE_TEST_ASSETS;
+        options.assetDirectory = o.assets;
         options.settingsPath = m_dir.file("settings.txt");
+        if (o.unwritableSave) {
+            std::FILE* blocker = std::fopen(m_dir.file("folder").c_str(), "w");
+            if (blocker) std::fclose(blocker);
+            options.settingsPath = m_dir.file("folder") + "/settings.txt";
+        }
         options.width = o.width;
         options.height = o.height;
         options.stretch = o.stretch;
@@ -46,6 +53,7 @@ public:
     bool started() const { return m_started; }
     eng::DesktopSession& session() { return *m_session; }
     eng::Director& director() { return m_session->engine().director(); }
+    eng::Application& app() { return m_app; }
     template <class T>
     T* screen()
     {
@@ -78,11 +86,35 @@ public:
         while (SDL_PollEvent(&event)) m_session->handle(event);
         return reached();
     }
-    void key(SDL_Keycode code)
+    void key(SDL_Keycode code, bool repeated = false)
     {
         SDL_Event event{};
         event.type = SDL_KEYDOWN;
         event.key.keysym.sym = code;
+        event.key.repeat = repeated ? 1 : 0;
+        m_session->handle(event);
+    }
+    // A left click at a window point (in window coordinates, which are the drawable's
+    // here: no HiDPI under Xvfb).
+    void click(int x, int y)
+    {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.button.windowID = SDL_GetWindowID(m_session->window());
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = x;
+            event.button.y = y;
+            m_session->handle(event);
+        }
+    }
+    // A window event as the window manager sends it to this window.
+    void windowEvent(SDL_WindowEventID id)
+    {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = static_cast<Uint8>(id);
+        event.window.windowID = SDL_GetWindowID(m_session->window());
         m_session->handle(event);
     }
     // A tap at a view point, through the touch path the window's events take.

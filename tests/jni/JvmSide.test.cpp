@@ -130,6 +130,27 @@ TEST(JvmSide, AThrowingHandlerIsReportedOnceAndTheGameGoesOn)
     EXPECT_EQ(described(test::recordedCalls(recording.handler())), std::vector<std::string>{"admob_interstitial"});
 }
 
+// Other native code may leave an exception pending on the game's thread: the call
+// clears it first (any JNI call over it is undefined) and still reaches Java.
+TEST(JvmSide, ACallOverAnotherPendingExceptionClearsItAndStillArrives)
+{
+    test::HandlerScope recording(kRecording);
+    test::SideScope scope;
+    ASSERT_NE(scope.side(), nullptr);
+    test::DiagCapture diags;
+    JNIEnv* env = test::javaEnv();
+    jclass failure = env->FindClass("java/lang/IllegalArgumentException");
+    ASSERT_NE(failure, nullptr);
+    ASSERT_EQ(env->ThrowNew(failure, "left by someone else"), 0);
+    env->DeleteLocalRef(failure);
+    ASSERT_TRUE(env->ExceptionCheck());
+    platform::shareOnFacebook("after", "a", "pending", "exception", "");
+    EXPECT_FALSE(env->ExceptionCheck());
+    EXPECT_EQ(described(test::recordedCalls(recording.handler())),
+              std::vector<std::string>{"share [after] [a] [pending] [exception] []"});
+    EXPECT_TRUE(diags.with("failed").empty());
+}
+
 TEST(JvmSide, AMissingClassOrMethodIsOneDiagnosticAndNoSide)
 {
     struct Case {

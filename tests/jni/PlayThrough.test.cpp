@@ -1,8 +1,12 @@
 // The real game, started headless with the Java side, plays every advertising and
 // sharing call of a run: Java receives exactly the calls, in order and with the
 // arguments, that the runner's bridge events show. The binary's `--bridge jvm` does the
-// same, and a class path without the bridge's class or a machine without a VM is one
+// same, and a class path without the bridge's class, a machine without a VM, or a FIFO
+// in place of the jar or the VM library is one
 // diagnostic and an otherwise unchanged run.
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -151,7 +155,17 @@ TEST(PlayThrough, AJavaSideThatCannotStartIsOneDiagnosticAndAnUnchangedRun)
         const char* diagnostic;
     };
     test::TempDir empty;
+    // A FIFO that nobody writes, in place of the jar and of the VM library: the Java
+    // side does not start, and nothing waits for it (timeout ends a run that would).
+    test::TempDir fifos;
+    std::filesystem::create_directories(fifos.file("jdk/lib/server"));
+    ASSERT_EQ(::mkfifo(fifos.file("bridge.jar").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(fifos.file("jdk/lib/server/libjvm.so").c_str(), 0600), 0);
     const Row rows[] = {
+        {"a FIFO as the jar", "timeout 30", " --bridge jvm --class-path '" + fifos.file("bridge.jar") + "'",
+         "[bridge] the Java class path entry " },
+        {"a FIFO as the VM library", "JAVA_HOME='" + fifos.file("jdk") + "' timeout 30", " --bridge jvm",
+         "[bridge] cannot load the Java VM library "},
         {"a class path without the class", "", " --bridge jvm --class-path '" + empty.path() + "'",
          "[bridge] no Java class org/veltrane/bridge/Bridge (java.lang.NoClassDefFoundError"},
         {"no Java VM on the machine", "JAVA_HOME=/nonexistent", " --bridge jvm",

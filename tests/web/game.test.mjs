@@ -56,7 +56,7 @@ test('case 1 from the title screen to the case solved screen, with music from th
   expect(await diagLines(page)).not.toContainEqual(expect.stringMatching(/damaged|unreadable|kept in memory/));
 });
 
-test('each tap arrives once, and two fingers are two touches', async ({ page }, info) => {
+test('each tap arrives once; two fingers landing together are a gesture, and apart two touches', async ({ page }, info) => {
   await openGame(page);
   const before = await touchEnds(page);
   // A spot of the title screen with no button: the screen only logs the touch's end.
@@ -70,6 +70,14 @@ test('each tap arrives once, and two fingers are two touches', async ({ page }, 
   const cdp = await page.context().newCDPSession(page);
   const [p1, p2] = [await toPage(page, view, 40, 730, frame), await toPage(page, view, 110, 715, frame)];
   const points = [{ x: p1.x, y: p1.y, id: 1 }, { x: p2.x, y: p2.y, id: 2 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  // Nothing arrives, however many frames pass: the two fingers were a gesture.
+  await framesPass(page, 20);
+  expect(await touchEnds(page)).toBe(before + 1);
+  // The second finger 150 ms after the first, past the 80 ms a gesture waits for.
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [points[0]] });
+  await page.waitForTimeout(150);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points });
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await expect.poll(() => touchEnds(page)).toBeGreaterThanOrEqual(before + 3);

@@ -98,14 +98,26 @@ export async function diagLines(page) {
 
 // From the title screen to the first case's level: play, case 1, police.
 export async function startCase1(page) {
+  await startCase(page, 1);
+}
+
+// Case n from the title screen; it must be open (openAllCases before the page loads).
+export async function startCase(page, n) {
   await tapNode(page, 'Touch_area_sp.2');
   await waitForScene(page, 'Level_Screen');
-  await tapNode(page, 'Touch_area_sp.1');
+  await tapNode(page, `Touch_area_sp.${n}`);
   await waitForScene(page, 'Select_File');
   await waitForFadeEnd(page);
   await tapNode(page, 'Cops_sp');
-  await waitForScene(page, 'Phase_1');
+  await waitForScene(page, `Phase_${n}`);
   await waitForFadeEnd(page);
+}
+
+// Progress as after case 4: every case open. Call it before openGame.
+export async function openAllCases(page) {
+  await page.goto('/manifest.webmanifest');
+  await page.evaluate(() => localStorage.setItem('veltrane-settings', JSON.stringify({
+    format: 1, files: { 'settings.txt': 'veltrane-settings 1\nint GET_LEVEL_NO 5\nbool isRunMoreThanOnce true\nend\n' } })));
 }
 
 // The ten objects of case 1 in their order; 6 to 10 open as 1 to 5 are found.

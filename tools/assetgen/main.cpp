@@ -391,8 +391,11 @@ int main(int argc, char** argv) {
             soundError = "cannot write " + wav.string();
             break;
         }
-        // Constant bit rate and no tags: the pack's MP3s are plain runs of frames.
-        soundJobs.push_back({{tools.lame, "--quiet", "--noreplaygain", "-b", music ? "160" : "128", "-m", music ? "j" : "m",
+        // Constant bit rate and no tags: the pack's MP3s are plain runs of frames (the
+        // first one holds lame's note of its delay and padding, which the decoders use to
+        // play the music gaplessly). Music at 80 kbit/s, which lame codes at 32 kHz: the
+        // loops are long, and the page downloads them on its first visit.
+        soundJobs.push_back({{tools.lame, "--quiet", "--noreplaygain", "-b", music ? "80" : "128", "-m", music ? "j" : "m",
                               wav.string(), (options.out / entry->name).string()},
                              entry->name});
     }

@@ -88,6 +88,12 @@ void Driver::foreground()
     m_session->foreground();
 }
 
+void Driver::back()
+{
+    write("back");
+    m_session->back();
+}
+
 void Driver::secondDown(eng::Vec2 at) { engine().touches().touchBegan(1, at); }
 void Driver::secondMove(eng::Vec2 at) { engine().touches().touchMoved(1, at); }
 void Driver::secondUp(eng::Vec2 at) { engine().touches().touchEnded(1, at); }

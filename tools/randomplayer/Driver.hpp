@@ -37,6 +37,7 @@ public:
     void frames(long count);
     void background();
     void foreground();
+    void back();
     // A second finger (touch id 1). The script language has one finger only, so
     // this is not written down; do not mix it with recording.
     void secondDown(eng::Vec2 at);

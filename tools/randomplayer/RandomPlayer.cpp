@@ -402,8 +402,11 @@ void Player::actAtRandom()
         } else {
             tap(anywhere());
         }
-    } else if (r < 98) {
+    } else if (r < 96) {
         wait(someFrames());
+    } else if (r < 98) {
+        m_driver.back();
+        after();
     } else if (m_random.chance(0.9)) {
         trip();
     } else {

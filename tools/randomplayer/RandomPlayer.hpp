@@ -14,7 +14,7 @@ namespace randomplayer {
 
 struct PlayerOptions {
     std::uint64_t seed = 1;
-    long events = 100000;      // inputs: a touch's begin, move or end, a wait, background, foreground
+    long events = 100000;      // inputs: a touch's begin, move or end, a wait, background, foreground, back
     std::string settingsPath;  // empty: a fresh file in a temp directory
     std::string assetDirectory;
     eng::Size size{1024, 768};

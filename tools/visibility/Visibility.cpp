@@ -15,14 +15,30 @@ bool covered(const Image* cover, int x, int y) { return cover && cover->contains
 
 double contrastRatio(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
-ObjectReport measure(const Image& picture, Placement at, const Image& screen, const Image* cover)
+void stamp(Image& mask, const Image& picture, Placement at)
+{
+    const double left = at.centreX - picture.width * at.scale / 2;
+    const double top = at.centreY - picture.height * at.scale / 2;
+    const int x0 = std::max(0, int(std::floor(left))), y0 = std::max(0, int(std::floor(top)));
+    const int x1 = std::min(mask.width, int(std::ceil(left + picture.width * at.scale)));
+    const int y1 = std::min(mask.height, int(std::ceil(top + picture.height * at.scale)));
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const int i = int(std::floor((x + 0.5 - left) / at.scale));
+            const int j = int(std::floor((y + 0.5 - top) / at.scale));
+            if (picture.contains(i, j) && picture.at(i, j).a >= kOpaque) mask.at(x, y) = {0, 0, 0, 255};
+        }
+    }
+}
+
+ObjectReport measure(const Image& picture, Placement at, const Image& screen, const Image* cover, const Image* blocked)
 {
     ObjectReport report;
     const double left = at.centreX - picture.width * at.scale / 2;
     const double top = at.centreY - picture.height * at.scale / 2;
 
     // Shares, counted over the picture's own pixels so that the scale does not weigh in.
-    long onScreen = 0, uncovered = 0;
+    long onScreen = 0, uncovered = 0, tappable = 0;
     for (int j = 0; j < picture.height; ++j) {
         for (int i = 0; i < picture.width; ++i) {
             if (picture.at(i, j).a < kOpaque) continue;
@@ -32,11 +48,13 @@ ObjectReport measure(const Image& picture, Placement at, const Image& screen, co
             if (!screen.contains(x, y)) continue;
             ++onScreen;
             if (!covered(cover, x, y)) ++uncovered;
+            if (!covered(blocked, x, y)) ++tappable;
         }
     }
     if (report.opaque == 0) return report;
     report.onScreen = double(onScreen) / double(report.opaque);
     report.uncovered = double(uncovered) / double(report.opaque);
+    report.tappable = double(tappable) / double(report.opaque);
 
     // The object's mask on the screen, in a grid that reaches the ring's outer edge.
     const int x0 = int(std::floor(left)) - kRingOuter, y0 = int(std::floor(top)) - kRingOuter;

@@ -82,6 +82,36 @@ TEST(Visibility, RingIsTheSceneAroundTheObjectNotFurther)
     EXPECT_NEAR(r.contrast, contrastRatio(0, luminance(kGrey)), 1e-6);
 }
 
+// Taps count where the blocked mask is clear; the mask is made by stamping pictures'
+// opaque pixels, at their scale, as the HUD is drawn.
+TEST(Visibility, TappableShareLeavesOutWhatTheBlockedMaskHolds)
+{
+    const Image picture = square(kWhite);
+    const Image screen = drawn(filled(100, 100, kBlack), picture, {50, 50, 1});
+    struct Case {
+        const char* what;
+        Placement stampAt; // a doubled square stamped onto the mask, or none when the scale is 0
+        int blockedRowsFromTop;
+        double tappable;
+    } const cases[] = {
+        {"nothing blocked", {0, 0, 0}, 0, 1.0},
+        {"rows above the object's middle blocked", {0, 0, 0}, 50, 0.5},
+        {"the top three rows of the object blocked", {0, 0, 0}, 48, 0.7},
+        // The doubled square covers x 40..59 and y 50..69: the object's rows 50 to 54, half of them.
+        {"a stamped doubled square over its bottom rows", {50, 60, 2}, 0, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image blocked = filled(100, 100, {0, 0, 0, 0});
+        for (int y = 0; y < c.blockedRowsFromTop; ++y)
+            for (int x = 0; x < 100; ++x) blocked.at(x, y) = kBlack;
+        if (c.stampAt.scale > 0) stamp(blocked, square(kWhite), c.stampAt);
+        const ObjectReport r = measure(picture, {50, 50, 1}, screen, nullptr, &blocked);
+        EXPECT_NEAR(r.uncovered, 1.0, 1e-9);
+        EXPECT_NEAR(r.tappable, c.tappable, 1e-9);
+    }
+}
+
 TEST(Visibility, AnEmptyPictureIsNeverVisible)
 {
     const Image picture = filled(20, 20, {0, 0, 0, 0});

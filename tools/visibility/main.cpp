@@ -1,7 +1,9 @@
 // For every case: draws the level with the real game, then prints per hidden object
-// how much of it is on the screen, how much the decoration leaves uncovered and its
-// contrast against the scene around it, and writes the screenshot with each object's
-// hit box drawn over it (yellow: fair, red: not). Exits 1 when an object is not fair.
+// how much of it is on the screen, how much the decoration leaves uncovered, how much
+// lies where a tap on it counts and the HUD does not hide it, and its contrast against
+// the scene around it; writes the screenshot with each object's hit box drawn over it
+// (yellow: fair, red: not) and a crop around each object with the parts where taps do
+// not count shaded. Exits 1 when an object is not fair.
 //   veltrane_visibility --game BIN --assets DIR --out DIR
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Blocked.hpp"
 #include "Visibility.hpp"
 #include "engine/Log.hpp"
 #include "engine/Options.hpp"
@@ -21,6 +24,7 @@ namespace {
 // The bounds; the README says why these.
 constexpr double kMinOnScreen = 0.90;
 constexpr double kMinUncovered = 0.75;
+constexpr double kMinTappable = 0.90;
 constexpr double kMinContrast = 1.5;
 
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
@@ -67,6 +71,26 @@ std::optional<visibility::Image> drawLevel(const Options& options, int number)
     return visibility::loadPng(shot);
 }
 
+// A square of the screen around an object, twice its size, with the blocked parts
+// hatched in magenta (the HUD itself is red in places) and the object's hit box drawn.
+visibility::Image crop(const visibility::Image& screen, const visibility::Image& blocked, int cx, int cy, int half)
+{
+    const int side = 4 * half;
+    visibility::Image out{side, side, {}};
+    out.pixels.assign(size_t(side) * size_t(side), visibility::Rgba{0, 0, 0, 255});
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const int sx = cx - 2 * half + x, sy = cy - 2 * half + y;
+            if (!screen.contains(sx, sy)) continue;
+            visibility::Rgba c = screen.at(sx, sy);
+            c.a = 255;
+            if (blocked.at(sx, sy).a >= 128 && (sx + sy) % 6 < 2) c = {255, 0, 255, 255};
+            out.at(x, y) = c;
+        }
+    }
+    return out;
+}
+
 void drawBox(visibility::Image& image, int x0, int y0, int x1, int y1, visibility::Rgba colour)
 {
     for (int t = 0; t < 2; ++t) {
@@ -92,10 +116,12 @@ int main(int argc, char** argv)
         return 2;
     }
     std::filesystem::create_directories(options.out);
-    std::printf("case object  on-screen uncovered  object   ring  contrast\n");
+    std::printf("case object  on-screen uncovered tappable  object   ring  contrast\n");
     int unfair = 0;
     for (int number = 1; number <= 5; ++number) {
         const level::CaseRecord& record = level::caseRecord(number);
+        const std::optional<visibility::Image> blocked = visibility::blockedArea(options.assets, number);
+        if (!blocked) return 2;
         std::optional<visibility::Image> screen = drawLevel(options, number);
         const std::optional<visibility::Image> cover = visibility::loadPng(options.assets + "/" + record.decoration);
         if (!screen || screen->width != kScreenWidth || screen->height != kScreenHeight || !cover) {
@@ -112,19 +138,29 @@ int main(int argc, char** argv)
             }
             const eng::Vec2 at = record.objectPositions[size_t(k - 1)];
             const visibility::Placement placement{at.x, kScreenHeight - at.y, record.objectScale};
-            const visibility::ObjectReport r = visibility::measure(*picture, placement, *screen, &*cover);
-            const bool fair = r.onScreen >= kMinOnScreen && r.uncovered >= kMinUncovered && r.contrast >= kMinContrast;
+            const visibility::ObjectReport r = visibility::measure(*picture, placement, *screen, &*cover, &*blocked);
+            const bool fair = r.onScreen >= kMinOnScreen && r.uncovered >= kMinUncovered && r.tappable >= kMinTappable &&
+                              r.contrast >= kMinContrast;
             if (!fair) ++unfair;
-            std::printf("%4d %6d  %8.0f%% %8.0f%%  %6.3f %6.3f  %7.2f%s\n", number, k, 100 * r.onScreen, 100 * r.uncovered,
-                        r.objectLuminance, r.ringLuminance, r.contrast, fair ? "" : "  UNFAIR");
+            std::printf("%4d %6d  %8.0f%% %8.0f%% %7.0f%%  %6.3f %6.3f  %7.2f%s\n", number, k, 100 * r.onScreen,
+                        100 * r.uncovered, 100 * r.tappable, r.objectLuminance, r.ringLuminance, r.contrast,
+                        fair ? "" : "  UNFAIR");
             const double half = picture->width * record.objectScale / 2;
+            visibility::Image around = crop(*screen, *blocked, int(placement.centreX), int(placement.centreY), int(half));
+            drawBox(around, int(half), int(half), int(3 * half), int(3 * half),
+                    fair ? visibility::Rgba{255, 230, 0, 255} : visibility::Rgba{255, 0, 0, 255});
+            const std::string cropName =
+                options.out + "/case_" + std::to_string(number) + "_object_" + std::to_string(k) + ".png";
+            if (!visibility::savePng(around, cropName))
+                std::fprintf(stderr, "veltrane_visibility: cannot write %s\n", cropName.c_str());
             drawBox(overlay, int(placement.centreX - half), int(placement.centreY - half), int(placement.centreX + half),
                     int(placement.centreY + half), fair ? visibility::Rgba{255, 230, 0, 255} : visibility::Rgba{255, 0, 0, 255});
         }
         const std::string boxes = options.out + "/case_" + std::to_string(number) + "_boxes.png";
         if (!visibility::savePng(overlay, boxes)) std::fprintf(stderr, "veltrane_visibility: cannot write %s\n", boxes.c_str());
     }
-    std::printf("bounds: on-screen >= %.0f%%, uncovered >= %.0f%%, contrast >= %.2f; %d object(s) below them\n",
-                100 * kMinOnScreen, 100 * kMinUncovered, kMinContrast, unfair);
+    std::printf("bounds: on-screen >= %.0f%%, uncovered >= %.0f%%, tappable >= %.0f%%, contrast >= %.2f; %d object(s) "
+                "below them\n",
+                100 * kMinOnScreen, 100 * kMinUncovered, 100 * kMinTappable, kMinContrast, unfair);
     return unfair == 0 ? 0 : 1;
 }

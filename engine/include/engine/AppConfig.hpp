@@ -14,6 +14,11 @@ struct AppConfig {
     // messages on standard error, the name in the start-up hints, and the word in
     // the names of its files (the folder of the settings).
     std::string shortName;
+    // What the player is told, in the game's words, when the progress stops being
+    // saved (a full disk, a read-only folder): drawn over the frame for a few seconds
+    // on the desktop, in this font of the pack.
+    std::string unsavedNotice;
+    std::string noticeFont;
 };
 
 } // namespace eng

@@ -24,6 +24,11 @@ public:
     // The player asked to go back (a back button, the Escape key). By default nothing
     // happens; a game routes it to its running screen.
     virtual void didRequestBack() {}
+    // The player cannot see or play the game for now: the window lost its focus, the
+    // page was hidden or shows its turn-your-phone prompt, the game goes to the
+    // background or is back from it. By default nothing happens; a game stops its
+    // clock here, so that no time is lost while nobody can play.
+    virtual void didInterruptPlay() {}
     // A new scene of a screen class, or null when there is no such class.
     virtual std::unique_ptr<Scene> makeScene(std::string_view /*className*/) { return nullptr; }
     // Whether makeScene() knows the class, without building anything.

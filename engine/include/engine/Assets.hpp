@@ -2,8 +2,8 @@
 // The one assets folder. Every picture, sound, particle description and font is found
 // here by its file name. Bad files never stop the game: a missing or unreadable
 // picture becomes a 64x64 placeholder, a missing sound plays silence, a missing or
-// damaged particle description an emitter that emits nothing, a missing font
-// measures text with fixed proportions. Each bad file is reported once.
+// damaged particle description an emitter that emits nothing, a missing font (or one
+// that cannot draw the game's texts) measures text with fixed proportions. Each bad file is reported once.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -49,14 +49,30 @@ public:
     const ParticleDescription* particles(std::string_view name);
     // Size of one line of text at a pixel size, for labels.
     Size measureText(std::string_view font, float size, std::string_view text);
-    // Whether the font file is a regular file that a font library may open.
-    bool isFontFile(std::string_view font);
+    // The font file's bytes, read once and kept for the library's life (a file changed
+    // later is not read again); null when it is missing, unreadable or cannot draw
+    // every printable ASCII character: that font is missing, reported once, measured
+    // with fixed proportions and drawn as no text.
+    const std::string* font(std::string_view name);
     // Reports a missing or damaged sound once; true when the file looks playable.
+    // Music is streamed as it plays, so this is all a music file is asked.
     bool checkSound(std::string_view name);
+    // A sound effect is decoded whole before it plays: checkSound, and its decoded
+    // size (estimated from its length and first frame's bit rate) must fit the pack's
+    // budget and at most kMaxEffectSeconds. False (reported once) plays silence.
+    bool checkEffect(std::string_view name);
+    // The dense raster "2x/NAME" of a picture, by its header: its size, or nullopt
+    // when the pack has none, or when it is past kMaxPictureSide, not a PNG or past
+    // the budget (reported once; the first picture is drawn enlarged instead).
+    std::optional<Size> densePicture(std::string_view name);
+    // Decoded bytes counted against kMaxDecodedBytes so far.
+    std::uint64_t decodedBytes() const { return m_decodedBytes; }
 
 private:
     void reportOnce(std::string_view name, const std::string& message);
     void loadManifest();
+    // Counts a file's decoded size once; false, reported once, past the budget.
+    bool admitDecoded(std::string_view name, std::uint64_t bytes, const char* fallback);
 
     std::string m_directory;
     std::map<std::string, PictureInfo, std::less<>> m_pictures;
@@ -68,7 +84,12 @@ private:
     // Picture sizes that the pack's "manifest.tsv" lists, read at the first picture.
     std::map<std::string, Size, std::less<>> m_listedSizes;
     bool m_manifestLoaded = false;
-    std::map<std::string, bool, std::less<>> m_fontFiles; // font name: a regular file
+    std::map<std::string, bool, std::less<>> m_admitted; // counted in the budget, or refused
+    std::uint64_t m_decodedBytes = 0;
+    std::map<std::string, std::optional<Size>, std::less<>> m_dense;
+    std::map<std::string, bool, std::less<>> m_effects;
+    // Font name: its bytes, or nullopt when it is unusable. FreeType reads them in place.
+    std::map<std::string, std::optional<std::string>, std::less<>> m_fontBytes;
 };
 
 // The pack may hold each picture a second time at twice its size, in this folder of
@@ -81,6 +102,14 @@ inline constexpr float kDenseRasterFactor = 2.0f;
 // painting of 1792 x 768), for the denser raster, with room to spare. A larger one costs hundreds of
 // megabytes once decoded, so it is shown as the placeholder instead.
 inline constexpr int kMaxPictureSide = 4096;
+
+// What the pictures and sound effects of a pack may take once decoded, each file
+// counted once at its decoded size (4 bytes a pixel; 16-bit stereo at 44.1 kHz):
+// the pack's own files take about 310 MiB with their dense rasters. A file past
+// it is refused before it is decoded (a placeholder, or silence).
+inline constexpr std::uint64_t kMaxDecodedBytes = 512ull * 1024 * 1024;
+// The longest sound effect decoded (10 MiB of samples); music is streamed instead.
+inline constexpr double kMaxEffectSeconds = 60;
 
 struct PngHeader {
     std::uint32_t width = 0;

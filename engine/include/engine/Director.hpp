@@ -97,6 +97,11 @@ public:
     void setPaused(bool paused) { m_paused = paused; }
     bool isPaused() const { return m_paused; }
 
+    // Whether the device's screen should be kept on now: the running scene asks for it
+    // and is being played (the frame loop runs, the pause switch is off, the engine
+    // has not ended). A backend that can hold the screen on follows this.
+    bool wantsScreenOn() const;
+
     // Runs one frame of the frame interval (does nothing while the loop is stopped).
     void stepFrame();
     // Frames run so far and the game time they add up to.

@@ -61,6 +61,9 @@ public:
     void down(Vec2 at);
     void move(Vec2 at);
     void up(Vec2 at);
+    // Two fingers: a pinch that multiplies the zoom by `scale` about `at`, a pan by `delta`.
+    void pinch(Vec2 at, float scale);
+    void pan(Vec2 delta);
     void wait(double seconds);
     void frames(long count);
     void background();

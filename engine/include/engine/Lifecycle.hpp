@@ -1,6 +1,7 @@
 #pragma once
 // The moments of a run that every backend goes through in the same way: taking the
-// save's lock, starting the game, and the back key. The desktop, the page and the
+// save's lock, starting the game, the back key, the interruptions of play and the
+// moves to the background and back. The desktop, the page and the
 // headless runner call these rather than writing the sequence out themselves.
 #include <optional>
 #include <string>
@@ -43,5 +44,16 @@ StartResult startApplication(Application& app, Director& director, std::string_v
 // The player asked to go back: the game answers, and the scene change it asks for
 // takes effect at once.
 void requestBack(Application& app, Director& director);
+
+// The player cannot play for now (Application::didInterruptPlay); a scene change the
+// game asks for takes effect at once.
+void interruptPlay(Application& app, Director& director);
+
+// The game goes to the background: play is interrupted first (so that what the game
+// does about it happens while it still runs), then the game is told. Coming back,
+// the game is told and play is interrupted again: whatever went on meanwhile, the
+// player finds the game waiting for them.
+void enterBackground(Application& app, Director& director);
+void enterForeground(Application& app, Director& director);
 
 } // namespace eng

@@ -17,6 +17,7 @@ namespace eng {
 class Action;
 class Engine;
 class JsonWriter;
+class Zoom;
 using ActionPtr = std::unique_ptr<Action>;
 
 class Node {
@@ -78,12 +79,21 @@ public:
 
     // Transform from this node's content space into its parent's.
     Affine localTransform() const;
+    // The node's zoom: a node that belongs to a zoomed part of its scene is drawn, and
+    // placed in the view, through that part's Zoom (null: none). The zoom is owned by
+    // the node's screen and outlives the node's drawing; position, scale and
+    // boundingBox() stay in the part's own units.
+    const Zoom* zoom() const { return m_zoom; }
+    void setZoom(const Zoom* zoom) { m_zoom = zoom; }
+    // Transform from this node's content space into its parent's as drawn: the local
+    // transform, through the node's zoom if it has one.
+    Affine placement() const;
     // Transform from this node's content space into the view.
     Affine worldTransform() const;
     // The axis-aligned box of the content in the parent's space; follows position,
     // scale and rotation.
     Rect boundingBox() const;
-    // The same box in view units.
+    // The box as drawn, in view units (through every zoom on the way).
     Rect worldBox() const;
     Vec2 toLocal(Vec2 viewPoint) const;
 
@@ -132,6 +142,7 @@ private:
     int m_z = 0;
     std::uint64_t m_arrival = 0;
     Size m_contentSize;
+    const Zoom* m_zoom = nullptr;
     std::vector<ActionPtr> m_actions;
     TimerSet m_timers;
 };
@@ -155,9 +166,14 @@ public:
     const std::string& className() const { return m_className; }
     // The first Layer child: the screen that this scene shows.
     Layer* screen() const;
+    // Whether the device's screen should stay on while this scene is played (the
+    // page's wake lock): see Director::wantsScreenOn. Off by default.
+    void setKeepsScreenOn(bool on) { m_keepsScreenOn = on; }
+    bool keepsScreenOn() const { return m_keepsScreenOn; }
 
 private:
     std::string m_className;
+    bool m_keepsScreenOn = false;
 };
 
 } // namespace eng

@@ -20,7 +20,9 @@ public:
 
     // Takes the lock on the save at `settingsPath` without waiting. Busy: another
     // process holds it (`message` says so, naming the lock file and, when given, the
-    // product the other process is). Unavailable: this
+    // product the other process is), and also when the lock file is not a regular
+    // file (a directory, a FIFO): unlocked play there would let two games share the
+    // save. Unavailable: this
     // file system cannot lock (or the lock file cannot be made); the game may go on
     // unlocked, `message` says why. An empty path (a store in memory only) has
     // nothing to protect: Held, with no lock file.

@@ -11,7 +11,8 @@
 //   fsyncs the directory, which makes the rename itself survive a power cut.
 // - A path that is a symbolic link is read and saved through to its target (the temp
 //   file beside the target), so the link stays; a dangling link names the file to
-//   create. Only a regular file is read: anything else in its place (a FIFO, a
+//   create. A target that is not a settings file is never moved or replaced: the
+//   store lives in memory, with one diag line. Only a regular file is read: anything else in its place (a FIFO, a
 //   device, a directory) is left alone and the store lives in memory.
 // - The store does not stop a second process from writing the same file; a process
 //   that plays on a save holds a SaveLock on it first.
@@ -40,7 +41,9 @@ struct SettingsEntry {
 };
 
 // Called on every get ("read", with the value returned), every set ("write", with the
-// value asked for, also when the set is rejected) and every flush ("flush", "", 0).
+// value asked for, also when the set is rejected) and every flush ("flush", "", 0). A
+// set or flush whose write failed (the value lives in memory only) is "unsaved"
+// instead, with the key ("" for a flush): "write" and "flush" mean the file holds it.
 using SettingsObserver = std::function<void(std::string_view op, std::string_view key, int value)>;
 
 class SettingsStore {
@@ -103,6 +106,7 @@ private:
     // Non-empty when the file on disk must not be replaced (an unreadable file, or a
     // damaged one that could not be moved aside): the store then lives in memory only.
     std::string m_noSaveReason;
+    bool m_toldNoSave = false; // the one line at load said it all (a link to a file not ours)
 };
 
 } // namespace eng

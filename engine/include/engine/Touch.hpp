@@ -27,12 +27,22 @@ struct TouchListenerDef {
     bool swallows = true;
 };
 
+// Gestures of the view, in view units: a zoom by `factor` about `focus`, and a pan by
+// `delta`. Two fingers, the mouse wheel, a drag with the right or middle button and the
+// runner's script all arrive here; the frontmost listener with a handler takes one.
+struct GestureListenerDef {
+    std::function<void(Vec2 focus, float factor)> zoomed;
+    std::function<void(Vec2 delta)> panned;
+};
+
 class TouchDispatcher {
 public:
     explicit TouchDispatcher(Director& director) : m_director(director) {}
 
     // Binds a listener to a node; it dies with the node. Returns its id.
     std::uint64_t addListener(Node& node, TouchListenerDef def);
+    // Binds a gesture listener to a node, with the same life as a touch listener.
+    std::uint64_t addGestureListener(Node& node, GestureListenerDef def);
     void removeListenersOf(const Node& node);
     // Removes every listener; listeners added afterwards answer as usual.
     void removeAllListeners();
@@ -42,12 +52,16 @@ public:
     void touchBegan(int id, Vec2 location);
     void touchMoved(int id, Vec2 location);
     void touchEnded(int id, Vec2 location);
+    // Gestures, dropped during a fade like a touch's beginning.
+    void zoomBy(Vec2 focus, float factor);
+    void panBy(Vec2 delta);
 
 private:
     struct Listener {
         std::uint64_t id = 0;
         Node* node = nullptr;
         TouchListenerDef def;
+        GestureListenerDef gesture;
         bool alive = true;
     };
     struct Claim {
@@ -58,6 +72,8 @@ private:
 
     Listener* find(std::uint64_t id);
     std::vector<std::uint64_t> dispatchOrder() const;
+    template <class Call>
+    void gesture(Call call);
     void compact();
 
     Director& m_director;

@@ -9,6 +9,7 @@
 #include "RendererChoice.hpp"
 #include "engine/Application.hpp"
 #include "engine/Canvas.hpp"
+#include "engine/Label.hpp"
 #include "engine/Lifecycle.hpp"
 #include "engine/Log.hpp"
 #include "engine/ViewPlacement.hpp"
@@ -43,6 +44,9 @@ Ticks ticksBetween(Uint64 from, Uint64 to)
     return static_cast<Ticks>((to - from) * static_cast<Uint64>(kTicksPerSecond) / SDL_GetPerformanceFrequency());
 }
 
+// How long the player's line about a failed save stays over the frame.
+constexpr Uint32 kNoticeMs = 5000;
+
 } // namespace
 
 DesktopSession::DesktopSession(Application& app, const DesktopOptions& options)
@@ -57,6 +61,22 @@ DesktopSession::DesktopSession(Application& app, const DesktopOptions& options)
     config.seed = options.seed;
     m_engine = std::make_unique<Engine>(config, *m_audio);
     m_engine->director().setViewFactory([this](const std::string& title) { return openWindow(title); });
+    m_engine->settings().setObserver([this](std::string_view op, std::string_view, int) { settingsChanged(op); });
+}
+
+void DesktopSession::settingsChanged(std::string_view op)
+{
+    if (op == "write" || op == "flush") m_unsaved = false;
+    if (op != "unsaved" || m_unsaved) return;
+    m_unsaved = true;
+    const AppConfig config = m_app.config();
+    const std::string text = config.unsavedNotice.empty() ? "The progress cannot be saved." : config.unsavedNotice;
+    diag("desktop", "the progress is not being saved; told the player: %s", text.c_str());
+    if (config.noticeFont.empty()) return;
+    m_notice = std::make_unique<Label>(LabelDef{.font = config.noticeFont, .size = 22, .text = text});
+    m_noticeUntil = SDL_GetTicks() + kNoticeMs;
+    if (m_noticeUntil == 0) m_noticeUntil = 1;
+    m_redraw = true;
 }
 
 DesktopSession::~DesktopSession()
@@ -151,14 +171,14 @@ void DesktopSession::toBackground()
 {
     if (m_background) return;
     m_background = true;
-    m_app.didEnterBackground();
+    enterBackground(m_app, m_engine->director());
 }
 
 void DesktopSession::toForeground()
 {
     if (!m_background) return;
     m_background = false;
-    m_app.willEnterForeground();
+    enterForeground(m_app, m_engine->director());
 }
 
 void DesktopSession::keyDown(const SDL_KeyboardEvent& key)
@@ -172,7 +192,8 @@ void DesktopSession::keyDown(const SDL_KeyboardEvent& key)
         // Back to the size it had; without a window manager nobody else restores it.
         if (full && m_windowedWidth > 0) SDL_SetWindowSize(m_window, m_windowedWidth, m_windowedHeight);
         refit();
-    } else if (key.keysym.sym == SDLK_ESCAPE && !key.repeat) {
+    } else if ((key.keysym.sym == SDLK_ESCAPE || key.keysym.sym == SDLK_AC_BACK) && !key.repeat) {
+        // AC_BACK: SDL's name for a phone's back button.
         requestBack(m_app, m_engine->director());
     }
 }
@@ -182,6 +203,8 @@ void DesktopSession::handle(const SDL_Event& e)
     switch (e.type) {
     case SDL_QUIT: m_quit = true; break;
     case SDL_WINDOWEVENT:
+        // A window closed before this one may still have events queued: not ours.
+        if (e.window.windowID != SDL_GetWindowID(m_window)) break;
         switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
             m_minimised = true;
@@ -211,6 +234,7 @@ void DesktopSession::handle(const SDL_Event& e)
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: m_input->handle(e, {m_window, drawableSize(), m_canvas->fit()}); break;
@@ -233,12 +257,21 @@ void DesktopSession::letGoOfUnusedPictures()
     m_redraw = true;
 }
 
+void DesktopSession::drawWithNotice()
+{
+    drawFrame(m_engine->director(), *m_canvas);
+    if (m_noticeUntil != 0) {
+        if (SDL_TICKS_PASSED(SDL_GetTicks(), m_noticeUntil)) m_noticeUntil = 0;
+        else m_canvas->drawNotice(*m_notice);
+    }
+    m_canvas->finishFrame();
+}
+
 void DesktopSession::draw()
 {
     letGoOfUnusedPictures();
     const auto start = std::chrono::steady_clock::now();
-    drawFrame(m_engine->director(), *m_canvas);
-    m_canvas->finishFrame();
+    drawWithNotice();
     m_canvas->present();
     if (m_options.measure) m_statistics.drawMs.push_back(millisecondsSince(start));
     ++m_statistics.draws;
@@ -256,6 +289,7 @@ void DesktopSession::turn()
     Director& director = m_engine->director();
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
+    m_input->poll();
     m_audio->update();
     const Uint64 now = SDL_GetPerformanceCounter();
     const Ticks elapsed = ticksBetween(m_last, now);
@@ -264,6 +298,8 @@ void DesktopSession::turn()
     m_statistics.steps += steps;
     const bool stepped = steps > 0;
     letGoOfUnusedPictures();
+    // The notice's time is up: the frame goes back to the game's alone.
+    if (m_noticeUntil != 0 && SDL_TICKS_PASSED(SDL_GetTicks(), m_noticeUntil)) m_redraw = true;
     // Never more often than the game steps, whatever the renderer says of vsync.
     if ((stepped || m_redraw) && !m_minimised && isRunning()) draw();
     if (!isRunning()) return;
@@ -288,6 +324,7 @@ void DesktopSession::frames(long count)
     for (long i = 0; i < count && isRunning(); ++i) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event);
+        m_input->poll();
         m_audio->update();
         director.stepFrame();
         ++m_statistics.steps;
@@ -305,8 +342,7 @@ SDL_Surface* DesktopSession::readPixels()
     // nothing changed (an accelerated renderer would not draw it at all).
     if (!m_software) m_canvas->redrawAll();
     letGoOfUnusedPictures();
-    drawFrame(m_engine->director(), *m_canvas);
-    m_canvas->finishFrame();
+    drawWithNotice();
     SDL_RenderSetClipRect(m_renderer, nullptr);
     const int read = SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch);
     m_canvas->applyClip();

@@ -23,6 +23,8 @@ namespace eng {
 
 class Application;
 
+class Label;
+
 class DesktopSession {
 public:
     DesktopSession(Application& app, const DesktopOptions& options);
@@ -72,6 +74,9 @@ private:
     void keyDown(const SDL_KeyboardEvent& key);
     void letGoOfUnusedPictures();
 
+    void settingsChanged(std::string_view op);
+    void drawWithNotice(); // the game's frame, and the notice over it while it shows
+
     Application& m_app;
     DesktopOptions m_options;
     std::unique_ptr<AssetLibrary> m_soundFiles;
@@ -91,6 +96,10 @@ private:
     bool m_minimised = false;
     bool m_background = false;
     bool m_redraw = true;
+    // The player's line when saving fails: shown once until saving works again.
+    std::unique_ptr<Label> m_notice;
+    Uint32 m_noticeUntil = 0; // SDL ticks; 0: none showing
+    bool m_unsaved = false;
     int m_windowedWidth = 0, m_windowedHeight = 0;
     std::vector<std::string> m_toPreload;
     Uint64 m_last = 0;

@@ -209,8 +209,9 @@ void PictureCache::draw(std::string_view name, const Placement& placement, Uint8
     if (enlarged > kDenseFromScale && !p.denseTried) {
         p.denseTried = true;
         // A pack without dense rasters is fine: the first raster is drawn enlarged.
+        // Under the same header check and budget as the first picture.
         const std::string dense = std::string(kDenseRasterFolder) + "/" + std::string(name);
-        if (m_assets.exists(dense)) p.dense = load(m_assets.pathOf(dense), true);
+        if (m_assets.densePicture(name)) p.dense = load(m_assets.pathOf(dense), true);
     }
     const bool useDense = enlarged > kDenseFromScale && (p.dense.texture || p.dense.empty);
     if (useDense && p.base.texture && p.base.texture != m_placeholder) {

@@ -63,8 +63,11 @@ std::string writePngFile(SDL_Surface* surface, const std::string& path)
     if (!rw) return formatString("cannot encode the picture: %s", SDL_GetError());
     if (IMG_SavePNG_RW(surface, rw, 1) != 0) return formatString("cannot encode the picture: %s", IMG_GetError());
 
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Opened without waiting: a FIFO that nobody reads fails at once instead of holding
+    // the run (and the save's lock) for good; the writes then wait as usual.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) return formatString("cannot create %s: %s", path.c_str(), std::strerror(errno));
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     struct stat info {};
     const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     std::string failure;

@@ -76,6 +76,7 @@ Mix_Music* SdlAudio::music(const std::string& file)
 {
     auto it = m_music.find(file);
     if (it != m_music.end()) return it->second;
+    // Streamed as it plays: never decoded whole, whatever its length.
     Mix_Music* loaded = m_assets.exists(file) ? Mix_LoadMUS(m_assets.pathOf(file).c_str()) : nullptr;
     if (!loaded && m_assets.exists(file)) diag("audio", "cannot decode music %s: %s", file.c_str(), Mix_GetError());
     m_music.emplace(file, loaded);
@@ -86,8 +87,10 @@ Mix_Chunk* SdlAudio::chunk(const std::string& file)
 {
     auto it = m_chunks.find(file);
     if (it != m_chunks.end()) return it->second;
-    Mix_Chunk* loaded = m_assets.exists(file) ? Mix_LoadWAV(m_assets.pathOf(file).c_str()) : nullptr;
-    if (!loaded && m_assets.exists(file)) diag("audio", "cannot decode sound %s: %s", file.c_str(), Mix_GetError());
+    // Decoded whole, so only once the assets found it short enough and within the budget.
+    const bool admitted = m_assets.checkEffect(file);
+    Mix_Chunk* loaded = admitted ? Mix_LoadWAV(m_assets.pathOf(file).c_str()) : nullptr;
+    if (!loaded && admitted) diag("audio", "cannot decode sound %s: %s", file.c_str(), Mix_GetError());
     m_chunks.emplace(file, loaded);
     return loaded;
 }

@@ -107,6 +107,20 @@ void SdlCanvas::drawParticles(const ParticleSystem& system, const Affine& parent
     }
 }
 
+void SdlCanvas::drawNotice(const Label& label)
+{
+    const Size view = fit().view;
+    const Size box = label.contentSize();
+    const float x = (view.width - box.width) * 0.5f, y = view.height * 0.06f;
+    RecordedFrame::Command band;
+    const Vec2 top = fit().toPixels({0, y + box.height * 1.4f}), foot = fit().toPixels({view.width, y - box.height * 0.4f});
+    band.dst = {top.x, top.y, foot.x - top.x, foot.y - top.y};
+    band.r = band.g = band.b = 0;
+    band.a = 190;
+    m_frame.add(band);
+    drawText(label, Affine{1, 0, 0, 1, x, y}, 1);
+}
+
 void SdlCanvas::fillView(Color color)
 {
     if (color.a == 0) return;

@@ -75,6 +75,9 @@ public:
     void drawText(const Label& label, const Affine& toView, float opacity) override;
     void drawParticles(const ParticleSystem& system, const Affine& parentToView, float opacity) override;
     void fillView(Color color) override;
+    // A line of the engine's own over the frame: the label centred near the frame's
+    // foot on a dark band, at the view's scale.
+    void drawNotice(const Label& label);
 
 private:
     void drawNamed(std::string_view name, const Affine& toView, Size size, float opacity, bool wide);

@@ -197,7 +197,8 @@ void WebCanvas::drawPicture(std::string_view picture, const Affine& toView, Size
 
 void WebCanvas::drawText(const Label& label, const Affine& m, float opacity)
 {
-    if (label.text().empty()) return;
+    // A font that cannot draw the game's texts is missing (reported by the assets).
+    if (label.text().empty() || !m_assets.font(label.font())) return;
     loadFont(label.font());
     const Color c = label.color();
     const Size box = label.contentSize();

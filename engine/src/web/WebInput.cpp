@@ -1,9 +1,11 @@
 #include "WebInput.hpp"
 
 #include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 
 
 // The canvas's rectangle on the page, in CSS pixels: left, top, width, height; then
@@ -24,6 +26,11 @@ namespace {
 
 // A cancelled touch ends outside the view, so no button under it runs its action.
 constexpr Vec2 kOutside{-100000, -100000};
+
+// A wheel's notch is about 100 CSS pixels and zooms by 1.15; a trackpad's pinch sends
+// a few pixels at a time, so the same distance zooms more.
+constexpr double kWheelPerPixel = 0.0014;
+constexpr double kPinchPerPixel = 0.01;
 
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* user)
 {
@@ -46,13 +53,26 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* user)
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* user)
 {
     auto* input = static_cast<WebInput*>(user);
-    if (type != EMSCRIPTEN_EVENT_MOUSEMOVE && event->button != 0) return EM_FALSE;
+    if (type != EMSCRIPTEN_EVENT_MOUSEMOVE && event->button > 2) return EM_FALSE;
     const WebInput::Phase phase = type == EMSCRIPTEN_EVENT_MOUSEDOWN   ? WebInput::Phase::Began
                                   : type == EMSCRIPTEN_EVENT_MOUSEMOVE ? WebInput::Phase::Moved
                                                                        : WebInput::Phase::Ended;
     bool inFrame = false;
     const Vec2 at = input->toView(static_cast<double>(event->clientX), static_cast<double>(event->clientY), &inFrame);
-    input->mouse(phase, at, inFrame);
+    input->mouse(phase, event->button, at, inFrame);
+    return EM_TRUE;
+}
+
+EM_BOOL onWheel(int /*type*/, const EmscriptenWheelEvent* event, void* user)
+{
+    auto* input = static_cast<WebInput*>(user);
+    // Lines and pages are rare (some mice on some systems): count them as notches.
+    const double perUnit = event->deltaMode == DOM_DELTA_PIXEL ? 1.0 : event->deltaMode == DOM_DELTA_LINE ? 33.0 : 400.0;
+    const EmscriptenMouseEvent& m = event->mouse;
+    bool inFrame = false;
+    const Vec2 at = input->toView(static_cast<double>(m.clientX), static_cast<double>(m.clientY), &inFrame);
+    input->wheel(event->deltaY * perUnit, m.ctrlKey != 0, at, inFrame);
+    // True: the page neither scrolls nor zooms itself.
     return EM_TRUE;
 }
 
@@ -66,6 +86,7 @@ void WebInput::attach()
     emscripten_set_touchend_callback(canvas, this, EM_FALSE, onTouch);
     emscripten_set_touchcancel_callback(canvas, this, EM_FALSE, onTouch);
     emscripten_set_mousedown_callback(canvas, this, EM_FALSE, onMouse);
+    emscripten_set_wheel_callback(canvas, this, EM_FALSE, onWheel);
     // Moves and the release are watched on the whole page: a drag may leave the canvas.
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, onMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, onMouse);
@@ -82,39 +103,51 @@ Vec2 WebInput::toView(double x, double y, bool* inFrame) const
     return m_fit.toView(pixel);
 }
 
+void WebInput::poll() { m_fingers.poll(emscripten_get_now()); }
+
 void WebInput::finger(Phase phase, long identifier, Vec2 at, bool inFrame)
 {
-    if (phase == Phase::Began) {
-        if (!inFrame) return;
-        // Touch 0 is the mouse; fingers take the lowest free number from 1.
-        int id = 1;
-        while (std::any_of(m_fingers.begin(), m_fingers.end(), [id](const auto& f) { return f.second == id; })) ++id;
-        m_fingers[identifier] = id;
-        m_touches.touchBegan(id, at);
-        return;
+    // A finger the gestures never saw land is ignored to its end.
+    if (phase == Phase::Began && !inFrame) return;
+    const double ms = emscripten_get_now();
+    switch (phase) {
+    case Phase::Began: m_fingers.down(identifier, at, ms); break;
+    case Phase::Moved: m_fingers.moved(identifier, at, ms); break;
+    case Phase::Ended: m_fingers.up(identifier, at, ms); break;
+    case Phase::Cancelled: m_fingers.cancel(identifier, kOutside, ms); break;
     }
-    auto it = m_fingers.find(identifier);
-    if (it == m_fingers.end()) return;
-    if (phase == Phase::Moved) {
-        m_touches.touchMoved(it->second, at);
-        return;
-    }
-    m_touches.touchEnded(it->second, phase == Phase::Cancelled ? kOutside : at);
-    m_fingers.erase(it);
 }
 
-void WebInput::mouse(Phase phase, Vec2 at, bool inFrame)
+void WebInput::mouse(Phase phase, int button, Vec2 at, bool inFrame)
 {
+    if (phase == Phase::Began && !inFrame) return;
+    if (phase == Phase::Moved) {
+        if (m_panning) {
+            m_touches.panBy(at - m_panFrom);
+            m_panFrom = at;
+        }
+        if (m_mouseDown) m_touches.touchMoved(0, at);
+        return;
+    }
+    if (button != 0) {
+        m_panning = phase == Phase::Began;
+        m_panFrom = at;
+        return;
+    }
     if (phase == Phase::Began) {
-        if (!inFrame) return;
         m_mouseDown = true;
         m_touches.touchBegan(0, at);
-    } else if (phase == Phase::Moved) {
-        if (m_mouseDown) m_touches.touchMoved(0, at);
     } else if (m_mouseDown) {
         m_mouseDown = false;
         m_touches.touchEnded(0, at);
     }
+}
+
+void WebInput::wheel(double deltaY, bool pinch, Vec2 at, bool inFrame)
+{
+    if (!inFrame || deltaY == 0 || !std::isfinite(deltaY)) return;
+    const double factor = std::exp(-deltaY * (pinch ? kPinchPerPixel : kWheelPerPixel));
+    m_touches.zoomBy(at, static_cast<float>(factor));
 }
 
 } // namespace eng

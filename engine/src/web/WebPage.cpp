@@ -28,6 +28,8 @@ void vt_message(const char* kind, const char* text);
 void vt_frame_cost(double milliseconds);
 void vt_ended();
 void vt_share(const char* title, const char* link);
+void vt_page_attach();
+void vt_screen_on(int on);
 }
 
 namespace eng {
@@ -38,7 +40,7 @@ struct Page {
     WebOptions options;
     AssetLibrary soundFiles{options.assetDirectory};
     WebAudio audio{soundFiles};
-    WebStore store{options.settingsPath};
+    WebStore store{options.settingsPath, options.risingKeys};
     std::unique_ptr<Engine> engine;
     std::unique_ptr<WebCanvas> canvas;
     std::unique_ptr<WebInput> input;
@@ -47,10 +49,20 @@ struct Page {
     bool firstFrameDrawn = false;
     bool background = false;
     bool ended = false;
+    bool screenOn = false; // what the page was last told about its wake lock
     std::string hookText; // what the test hooks last returned
 };
 
 Page* g_page = nullptr;
+
+// The page holds the screen on while the game wants it and the page is shown.
+void followScreenOn(Page& page)
+{
+    const bool on = !page.background && !page.ended && page.engine->director().wantsScreenOn();
+    if (on == page.screenOn) return;
+    page.screenOn = on;
+    vt_screen_on(on ? 1 : 0);
+}
 
 EM_BOOL onFrame(double now, void*)
 {
@@ -59,6 +71,7 @@ EM_BOOL onFrame(double now, void*)
     if (director.hasEnded()) {
         if (!page.ended) vt_ended();
         page.ended = true;
+        followScreenOn(page);
         return EM_FALSE;
     }
     // The first scene's pictures are still decoding: no blank first frame.
@@ -66,8 +79,10 @@ EM_BOOL onFrame(double now, void*)
     const double start = emscripten_get_now();
     const double elapsed = page.lastFrame < 0 ? 0 : now - page.lastFrame;
     page.lastFrame = now;
+    page.input->poll();
     // Nothing steps before the first frame is shown.
     page.pacer.advance(director, static_cast<Ticks>(elapsed * kTicksPerSecond / 1000.0), page.firstFrameDrawn);
+    followScreenOn(page);
     // A picture the new scene named is still decoding: the last frame stays on the
     // canvas a frame longer rather than a frame showing without it.
     if (page.canvas->pending() == 0) {
@@ -87,15 +102,20 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*)
     const bool hidden = event->hidden != 0;
     if (hidden == page.background || page.ended) return EM_TRUE;
     page.background = hidden;
+    Director& director = page.engine->director();
     if (hidden) {
-        page.app.didEnterBackground();
+        enterBackground(page.app, director);
         page.engine->settings().flush();
     } else {
         page.lastFrame = -1;
-        page.app.willEnterForeground();
+        enterForeground(page.app, director);
     }
+    followScreenOn(page);
     return EM_TRUE;
 }
+
+// Whether the page's calls may reach the game: it has started and not ended.
+bool playing() { return g_page && g_page->engine && !g_page->ended && !g_page->engine->director().hasEnded(); }
 
 void line(const char* kind, std::string_view text)
 {
@@ -120,8 +140,10 @@ void runWeb(Application& app, const WebOptions& options)
     config.seed = options.seed;
     page.engine = std::make_unique<Engine>(config, page.audio);
     Engine& engine = *page.engine;
-    engine.settings().setObserver([](std::string_view op, std::string_view, int) {
-        if (op != "read") g_page->store.persist();
+    page.store.attach(engine.settings());
+    engine.settings().setObserver([](std::string_view op, std::string_view key, int) {
+        if (op == "write" || (op == "unsaved" && !key.empty())) g_page->store.written(g_page->engine->settings(), key);
+        if (op == "flush") g_page->store.flushed(g_page->engine->settings());
     });
     // The page has no process to end: the game stops and the page says so.
     engine.setExitHandler([](int) { g_page->engine->director().end(); });
@@ -143,6 +165,9 @@ void runWeb(Application& app, const WebOptions& options)
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
 
     startApplication(app, director);
+    // Back (Escape, the history's back), the turn-your-phone prompt, fullscreen and the
+    // wake lock: the page's side, which calls vt_back and vt_interrupt.
+    vt_page_attach();
     emscripten_request_animation_frame_loop(onFrame, nullptr);
 }
 
@@ -195,6 +220,23 @@ EMSCRIPTEN_KEEPALIVE const char* vt_settings()
     }
     eng::g_page->hookText = json.str();
     return eng::g_page->hookText.c_str();
+}
+
+// The player asked to go back (Escape, the phone's back through the history). 1 when
+// the game took it; 0 once the game has ended, so that the page lets the browser go
+// back as usual.
+EMSCRIPTEN_KEEPALIVE int vt_back()
+{
+    if (!eng::playing()) return 0;
+    eng::requestBack(eng::g_page->app, eng::g_page->engine->director());
+    return 1;
+}
+
+// The page covers the game (its turn-your-phone prompt): the player cannot play.
+EMSCRIPTEN_KEEPALIVE void vt_interrupt()
+{
+    if (!eng::playing()) return;
+    eng::interruptPlay(eng::g_page->app, eng::g_page->engine->director());
 }
 
 EMSCRIPTEN_KEEPALIVE int vt_first_frame_drawn() { return eng::g_page && eng::g_page->firstFrameDrawn ? 1 : 0; }

@@ -1,15 +1,97 @@
 #include "WebStore.hpp"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
+
 #include "engine/Log.hpp"
+#include "engine/SavedItem.hpp"
 
 extern "C" {
-int vt_store_restore(const char* directory);
-int vt_store_persist(const char* directory, const char* keep);
+int vt_store_read(int* length);
+void vt_store_take(char* buffer, int size);
+int vt_store_write(const char* item);
+int vt_store_keep_aside(const char* item, int removeSaved);
+void vt_status(const char* text);
 }
 
 namespace eng {
 
-WebStore::WebStore(std::string settingsPath)
+namespace {
+
+// Where a save puts the item's file together, away from the store's own directory.
+constexpr const char* kMergeDirectory = "/veltrane-merge";
+
+// The player's own line on the status line.
+constexpr const char* kNotSaved =
+    "Your progress can't be saved in this browser (its storage is full or blocked): it lasts until this page is closed.";
+
+enum class Stored { Item, Absent, Blocked };
+
+Stored readItem(std::string& text)
+{
+    int length = 0;
+    const int status = vt_store_read(&length);
+    if (status == 2) return Stored::Blocked;
+    if (status != 0) return Stored::Absent;
+    text.assign(static_cast<std::size_t>(length) + 1, '\0');
+    vt_store_take(text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(length));
+    return Stored::Item;
+}
+
+bool writeFile(const std::string& path, const std::string& bytes)
+{
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return std::fclose(out) == 0 && ok;
+}
+
+std::optional<std::string> readFile(const std::string& path)
+{
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return std::nullopt;
+    std::string bytes;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) bytes.append(buffer, n);
+    std::fclose(in);
+    return bytes;
+}
+
+std::vector<std::string> namesIn(const std::string& directory)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(directory.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        ::closedir(dir);
+    }
+    return names;
+}
+
+std::map<std::string, SettingsEntry, std::less<>> byKey(const std::vector<SettingsEntry>& entries)
+{
+    std::map<std::string, SettingsEntry, std::less<>> out;
+    for (const SettingsEntry& entry : entries) out[entry.key] = entry;
+    return out;
+}
+
+void set(SettingsStore& store, const SettingsEntry& entry)
+{
+    if (entry.isBool) store.setBool(entry.key, entry.value != 0);
+    else store.setInt(entry.key, entry.value);
+}
+
+} // namespace
+
+WebStore::WebStore(std::string settingsPath, std::vector<std::string> risingKeys)
+    : m_rising(risingKeys.begin(), risingKeys.end())
 {
     const auto slash = settingsPath.rfind('/');
     m_directory = slash == std::string::npos || slash == 0 ? "/" : settingsPath.substr(0, slash);
@@ -18,26 +100,134 @@ WebStore::WebStore(std::string settingsPath)
 
 void WebStore::restore()
 {
-    switch (vt_store_restore(m_directory.c_str())) {
-    case 1:
-        diag("web", "the saved settings in this browser were unreadable; kept aside as veltrane-settings.damaged, "
-                    "starting afresh");
-        break;
-    case 2: diag("web", "this browser keeps no saved settings (storage is blocked); progress lasts until the page closes"); break;
-    default: break;
+    ::mkdir(m_directory.c_str(), 0700);
+    std::string text;
+    const Stored stored = readItem(text);
+    if (stored == Stored::Blocked) {
+        diag("web", "this browser keeps no saved settings (storage is blocked); progress lasts until the page closes");
+        vt_status(kNotSaved);
+        m_lastFailure = 2; // said once: the writes that fail too say nothing more
+        return;
+    }
+    if (stored == Stored::Absent) return;
+    std::string why;
+    const std::optional<SavedFiles> files = readSavedItem(text, &why);
+    if (!files) {
+        vt_store_keep_aside(nullptr, 1);
+        diag("web", "the saved settings in this browser were unreadable (%s); kept aside as veltrane-settings.damaged, "
+                    "starting afresh", why.c_str());
+        return;
+    }
+    for (const auto& [name, bytes] : *files) {
+        if (name == m_fileName) {
+            if (!writeFile(m_directory + "/" + name, bytes)) diag("web", "cannot restore the saved settings in memory");
+        } else if (name.rfind(m_fileName + ".damaged", 0) == 0) {
+            // An earlier page kept its set-aside copies in the item: they go aside once.
+            keepAside(writeSavedItem({{name, bytes}}));
+        }
     }
 }
 
-void WebStore::persist()
+void WebStore::attach(const SettingsStore& store)
 {
-    const int result = vt_store_persist(m_directory.c_str(), m_fileName.c_str());
-    // One line per change of trouble, not one per write.
-    if (result != m_lastFailure) {
-        if (result == 1) diag("web", "browser storage is full: saved the settings without the set-aside damaged copies");
-        if (result == 2) diag("web", "browser storage refused the settings; they last until the page closes");
-        if (result == 0 && m_lastFailure != 0) diag("web", "browser storage takes the settings again");
+    m_known = byKey(store.entries());
+    // The store set the restored file aside: the item's copy of it is the damage.
+    for (const std::string& name : namesIn(m_directory)) {
+        if (name.rfind(m_fileName + ".damaged", 0) != 0) continue;
+        m_storedIsDamaged = true;
+        if (const std::optional<std::string> bytes = readFile(m_directory + "/" + name)) keepAside(writeSavedItem({{name, *bytes}}));
+        ::unlink((m_directory + "/" + name).c_str());
     }
-    m_lastFailure = result;
+}
+
+void WebStore::keepAside(const std::string& item)
+{
+    if (vt_store_keep_aside(item.c_str(), 0) != 0) {
+        diag("web", "browser storage has no room for the set-aside damaged settings (%zu bytes); dropped", item.size());
+    }
+}
+
+void WebStore::written(const SettingsStore& store, std::string_view key)
+{
+    m_owed.insert(std::string(key));
+    report(save(store) ? 0 : 2);
+}
+
+void WebStore::flushed(const SettingsStore& store)
+{
+    // Hiding or closing a tab saves nothing that this tab did not change.
+    if (!m_owed.empty()) report(save(store) ? 0 : 2);
+}
+
+bool WebStore::save(const SettingsStore& store)
+{
+    std::string text;
+    const Stored stored = readItem(text);
+    if (stored == Stored::Blocked) return false;
+    std::optional<std::string> storedFile;
+    if (stored == Stored::Item && !m_storedIsDamaged) {
+        if (const std::optional<SavedFiles> files = readSavedItem(text)) {
+            const auto it = files->find(m_fileName);
+            if (it != files->end()) storedFile = it->second;
+        } else {
+            // Another page left it unreadable: kept aside, and this tab's store is the whole truth.
+            vt_store_keep_aside(nullptr, 0);
+            diag("web", "the saved settings in this browser were unreadable; kept aside as veltrane-settings.damaged");
+        }
+    }
+    const std::string path = std::string(kMergeDirectory) + "/" + m_fileName;
+    ::mkdir(kMergeDirectory, 0700);
+    for (const std::string& name : namesIn(kMergeDirectory)) ::unlink((std::string(kMergeDirectory) + "/" + name).c_str());
+    if (storedFile && !writeFile(path, *storedFile)) return false;
+
+    const auto mine = byKey(store.entries());
+    {
+        SettingsStore merged(path);
+        bool whole = !storedFile;
+        for (const std::string& name : namesIn(kMergeDirectory)) whole = whole || name != m_fileName;
+        if (whole) {
+            // Nothing readable saved: this tab's store as it is.
+            for (const auto& [key, entry] : mine) set(merged, entry);
+        } else {
+            const auto saved = byKey(merged.entries());
+            for (const std::string& key : m_owed) {
+                const auto here = mine.find(key);
+                if (here == mine.end()) continue;
+                const auto there = saved.find(key);
+                const auto known = m_known.find(key);
+                const bool movedElsewhere =
+                    there != saved.end() && (known == m_known.end() || !(there->second == known->second));
+                if (movedElsewhere) {
+                    // Progress never goes back across tabs; other keys follow the last real change.
+                    if (m_rising.count(key) && there->second.value > here->second.value) continue;
+                    if (!m_rising.count(key) && known != m_known.end() && here->second == known->second) continue;
+                }
+                set(merged, here->second);
+            }
+        }
+        const std::optional<std::string> bytes = readFile(merged.file());
+        if (!bytes) return false;
+        if (vt_store_write(writeSavedItem({{m_fileName, *bytes}}).c_str()) != 0) return false;
+        m_known = byKey(merged.entries());
+    }
+    m_owed.clear();
+    m_storedIsDamaged = false;
+    return true;
+}
+
+void WebStore::report(int trouble)
+{
+    // One line per change of trouble, not one per write, and the player is told.
+    if (trouble != m_lastFailure) {
+        if (trouble != 0) {
+            diag("web", "browser storage refused the settings; they last until the page closes");
+            vt_status(kNotSaved);
+        } else if (m_lastFailure != 0) {
+            diag("web", "browser storage takes the settings again");
+            vt_status("Your progress is saved again.");
+        }
+    }
+    m_lastFailure = trouble;
 }
 
 } // namespace eng

@@ -1,30 +1,54 @@
 #pragma once
-// The settings store's directory kept across reloads and browser restarts. The store
-// itself is the desktop's (engine/SettingsStore.hpp): it writes its file in the page's
-// memory file system; restore() fills that directory from localStorage before the
-// store is opened, and persist() puts the whole directory back after every write, in
-// one synchronous call, so the write is kept before the game goes on.
+// The settings store's file kept across reloads and browser restarts, in one
+// localStorage item (engine/SavedItem.hpp). The store itself is the desktop's
+// (engine/SettingsStore.hpp): it writes its file in the page's memory file system;
+// restore() puts the saved file there before the store is opened.
 //
-// The store's lock beside its file is taken in the page's own memory, which no other
-// tab sees: one tab is one writer, and the last tab to write wins.
+// Tabs of one browser share the item, so a tab saves only what it changed: after
+// each set, the key's new value goes into the item as it is now (read again at that
+// instant), never the tab's whole memory. A key another tab changed since this tab
+// last saw it keeps that tab's value unless this set really changed it here; a
+// rising key (the game's progress) keeps the higher value. A flush (a hidden or
+// closed tab) writes only what an earlier failure still owes. Each save is one
+// synchronous call, so the page can close at any instant.
+//
+// A damaged or unreadable saved file is kept aside once, in an item of its own
+// (key + ".damaged", the latest one), and never written again.
+#include <map>
+#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/SettingsStore.hpp"
 
 namespace eng {
 
 class WebStore {
 public:
-    explicit WebStore(std::string settingsPath);
+    WebStore(std::string settingsPath, std::vector<std::string> risingKeys);
 
-    // Before the engine opens the store. An unreadable saved item is set aside under
-    // its own key + ".damaged" with one diag line; the game then starts as on a
-    // first run.
+    // Before the engine opens the store. An unreadable item is set aside with one
+    // diag line; the game then starts as on a first run.
     void restore();
-    // After each write or flush of the store.
-    void persist();
+    // Once the store is open: what this tab loaded.
+    void attach(const SettingsStore& store);
+    // After each set of the store.
+    void written(const SettingsStore& store, std::string_view key);
+    // After a flush of the store.
+    void flushed(const SettingsStore& store);
 
 private:
+    bool save(const SettingsStore& store);
+    void keepAside(const std::string& item);
+    void report(int trouble);
+
     std::string m_directory;
     std::string m_fileName;
+    std::set<std::string, std::less<>> m_rising;
+    std::map<std::string, SettingsEntry, std::less<>> m_known; // as this tab last saw the item
+    std::set<std::string, std::less<>> m_owed;                  // set here, not saved yet
+    bool m_storedIsDamaged = false;
     int m_lastFailure = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace eng {
 
@@ -15,6 +16,9 @@ struct WebOptions {
     // In memory, mirrored to localStorage after every write (see WebStore.hpp). The
     // application names it (the engine names no product).
     std::string settingsPath;
+    // Keys whose saved value only rises across tabs (progress): a tab that loaded an
+    // older value never saves it over a newer one another tab saved.
+    std::vector<std::string> risingKeys;
     std::uint64_t seed = 1;
 };
 

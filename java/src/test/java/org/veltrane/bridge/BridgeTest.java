@@ -1,8 +1,11 @@
 package org.veltrane.bridge;
 
 import static org.junit.Assert.assertEquals;
+import static org.junit.Assert.assertNull;
 import static org.junit.Assert.fail;
 
+import java.io.ByteArrayOutputStream;
+import java.io.PrintStream;
 import java.util.ArrayList;
 import java.util.List;
 import org.junit.After;
@@ -34,8 +37,24 @@ public class BridgeTest {
 
     @Test
     public void withoutAHandlerEveryCallDoesNothing() {
+        // Nothing: the handler installed before hears no call, no line is printed, no
+        // exception leaves the bridge, and the bridge still has no handler after.
+        RecordingHandler earlier = new RecordingHandler();
+        Bridge.setHandler(earlier);
         Bridge.setHandler(null);
-        callEachThroughBridge();
+        PrintStream out = System.out, err = System.err;
+        ByteArrayOutputStream printed = new ByteArrayOutputStream();
+        try {
+            System.setOut(new PrintStream(printed, true));
+            System.setErr(new PrintStream(printed, true));
+            callEachThroughBridge();
+        } finally {
+            System.setOut(out);
+            System.setErr(err);
+        }
+        assertEquals(0, Calls.of(earlier).size());
+        assertEquals("", printed.toString());
+        assertNull(Bridge.handler());
     }
 
     @Test

@@ -1,0 +1,56 @@
+// The service worker's take-over rule, on the worker's own script in a stand-in scope:
+// a new version never takes over a page that is still loading.
+import { test, expect } from '@playwright/test';
+import { readFileSync } from 'node:fs';
+import vm from 'node:vm';
+
+const source = readFileSync(new URL('../../web/sw.js', import.meta.url), 'utf8').replace('@VERSION@', 'next');
+
+// The worker with these open pages, an older version active or none.
+function worker(pages, { olderActive = true } = {}) {
+  const listeners = {};
+  let skips = 0;
+  const scope = {
+    addEventListener: (type, listener) => { listeners[type] = listener; },
+    skipWaiting: async () => { skips++; },
+    clients: { matchAll: async () => pages, claim: async () => {} },
+    registration: { active: olderActive ? {} : null },
+    caches: { open: async () => ({ addAll: async () => {} }), keys: async () => [], delete: async () => true },
+    Request: class { constructor(url) { this.url = url; } },
+    URL,
+  };
+  scope.self = scope;
+  vm.runInNewContext(source, scope);
+  return {
+    fire: async (type, event = {}) => {
+      let work = Promise.resolve();
+      listeners[type]({ ...event, waitUntil: promise => { work = promise; } });
+      await work;
+    },
+    skips: () => skips,
+  };
+}
+
+test('a new version takes over only once every open page has loaded; the first version at once', async ({}, info) => {
+  test.skip(info.project.name !== 'desktop', 'no browser involved');
+  const pages = [{ id: 'loaded-before' }, { id: 'still-loading' }];
+  const next = worker(pages);
+  await next.fire('install');
+  expect(next.skips()).toBe(0);
+  await next.fire('message', { data: 'loaded', source: pages[0] });
+  expect(next.skips()).toBe(0);
+  await next.fire('message', { data: 'something else', source: pages[1] });
+  expect(next.skips()).toBe(0);
+  await next.fire('message', { data: 'loaded', source: pages[1] });
+  expect(next.skips()).toBe(1);
+
+  // Installed once every page has loaded: it takes over at once.
+  const late = worker([{ id: 'a' }]);
+  await late.fire('message', { data: 'loaded', source: { id: 'a' } });
+  await late.fire('install');
+  expect(late.skips()).toBeGreaterThan(0);
+
+  const first = worker([{ id: 'first-visit' }], { olderActive: false });
+  await first.fire('install');
+  expect(first.skips()).toBe(1);
+});

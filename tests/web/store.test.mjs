@@ -1,0 +1,106 @@
+// The page's saved settings with more than one tab, damaged items and refused storage.
+import { test, expect } from '@playwright/test';
+import { openGame, tapNode, waitForScene, logLines, diagLines, startCase1, findAllObjects } from './helpers.mjs';
+
+const key = 'veltrane-settings';
+const savedItem = page => page.evaluate(k => localStorage.getItem(k), key);
+const savedFile = async page => JSON.parse(await savedItem(page)).files['settings.txt'];
+const savedInt = async (page, name) => {
+  const found = (await savedFile(page)).match(new RegExp(`^int ${name} (-?\\d+)$`, 'm'));
+  return found ? Number(found[1]) : undefined;
+};
+const setHidden = (page, hidden) => page.evaluate(h => {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+  document.dispatchEvent(new Event('visibilitychange'));
+}, hidden);
+// Stored while no game runs on the page.
+const store = async (page, text) => {
+  await page.goto('/manifest.webmanifest');
+  await page.evaluate(([k, t]) => localStorage.setItem(k, t), [key, text]);
+};
+
+test('a tab left open never rolls back the case another tab solved, and saves only what it changed', async ({ page, context }, info) => {
+  test.skip(info.project.name !== 'desktop', 'the same store on every device');
+  await openGame(page);
+  const other = await context.newPage();
+  await openGame(other);
+  // A tab behind another draws no frames: each plays in front.
+  await page.bringToFront();
+  await startCase1(page);
+  await findAllObjects(page);
+  await waitForScene(page, 'Level_Complite_Screen', 15_000);
+  expect(await savedInt(page, 'GET_LEVEL_NO')).toBe(2);
+
+  // The untouched tab goes to the background and comes back: no write of what it loaded.
+  const before = await savedItem(page);
+  await setHidden(other, true);
+  await setHidden(other, false);
+  expect(await savedItem(page)).toBe(before);
+
+  // It plays (its own writes land) and still keeps the case the first tab opened.
+  await other.bringToFront();
+  await startCase1(other);
+  await tapNode(other, 'Hint_item');
+  await expect.poll(() => savedInt(page, 'get_Hints')).toBe(2);
+  expect(await savedInt(page, 'GET_LEVEL_NO')).toBe(2);
+  await setHidden(other, true);
+  await other.close({ runBeforeUnload: true });
+  expect(await savedInt(page, 'GET_LEVEL_NO')).toBe(2);
+
+  const next = await context.newPage();
+  await openGame(next);
+  expect(await logLines(next)).toContain('GET_LEVEL_NO===2');
+});
+
+test('saved items that cannot be read are set aside whole, and the game starts as on a first run', async ({ page }) => {
+  const progress = 'veltrane-settings 1\nbool isRunMoreThanOnce true\nint GET_LEVEL_NO 3\nend\n';
+  for (const [what, item] of [
+    ['a file named ""', JSON.stringify({ format: 1, files: { '': 'x', 'settings.txt': progress } })],
+    ['a file named "a/b"', JSON.stringify({ format: 1, files: { 'a/b': 'x', 'settings.txt': progress } })],
+    ['a file that is not text', JSON.stringify({ format: 1, files: { 'settings.txt': 5 } })],
+    ['a character past U+00FF', JSON.stringify({ format: 1, files: { 'settings.txt': progress + '\u0100' } })],
+    ['format 2', JSON.stringify({ format: 2, files: { 'settings.txt': progress } })],
+  ]) {
+    await store(page, item);
+    await openGame(page);
+    const messages = (await diagLines(page)).filter(l => /damaged|unreadable/.test(l));
+    expect(messages, what).toHaveLength(1);
+    expect(await logLines(page), what).toContain('GET_LEVEL_NO===1');
+    expect(await page.evaluate(k => localStorage.getItem(k + '.damaged'), key), what).toBe(item);
+    expect(await savedInt(page, 'GET_LEVEL_NO'), what).toBe(1);
+  }
+});
+
+test('a large set-aside copy is kept once beside the progress, not saved again with every write', async ({ page }) => {
+  const damaged = 'x'.repeat(2 * 1024 * 1024);
+  await store(page, JSON.stringify({ format: 1, files: {
+    'settings.txt': 'veltrane-settings 1\nbool isRunMoreThanOnce true\nint GET_LEVEL_NO 3\nend\n',
+    'settings.txt.damaged': damaged } }));
+  await openGame(page);
+  await startCase1(page);
+  await tapNode(page, 'Hint_item');
+  await expect.poll(() => savedInt(page, 'get_Hints')).toBe(2);
+  const item = JSON.parse(await savedItem(page));
+  expect(Object.keys(item.files)).toEqual(['settings.txt']);
+  expect(await savedInt(page, 'GET_LEVEL_NO')).toBe(3);
+  const aside = JSON.parse(await page.evaluate(k => localStorage.getItem(k + '.damaged'), key));
+  expect(aside.files['settings.txt.damaged']).toBe(damaged);
+  expect(await diagLines(page)).not.toContainEqual(expect.stringMatching(/refused|full|no room/));
+});
+
+test('storage that refuses every write is reported once, in the log and to the player', async ({ page }) => {
+  await page.addInitScript(() => {
+    Storage.prototype.setItem = function () { throw new DOMException('full', 'QuotaExceededError'); };
+  });
+  await openGame(page);
+  await expect(page.locator('#status')).toHaveText(/progress can't be saved/);
+  await startCase1(page);
+  for (let i = 0; i < 3; i++) {
+    await tapNode(page, 'Hint_item');
+    await page.waitForTimeout(300);
+  }
+  const refusals = (await diagLines(page)).filter(l => /refused|full/.test(l));
+  expect(refusals).toHaveLength(1);
+  expect((await page.evaluate(() => window.veltrane.settings())).get_Hints).toBeLessThan(3);
+});
