@@ -31,7 +31,8 @@ target_link_libraries(veltrane PRIVATE veltrane_web)
 set(page_link_options
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sINITIAL_MEMORY=33554432
   "-sEXPORTED_FUNCTIONS=_main,_vt_dump,_vt_settings,_vt_first_frame_drawn,_vt_back,_vt_interrupt"
-  "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,FS"
+  # The dense pack (veltrane-dense.js, on dense screens) is a package of its own.
+  "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,FS,FS_createPath,FS_createDataFile,FS_createPreloadedFile,addRunDependency,removeRunDependency"
   "--preload-file" "${VELTRANE_WEB_ASSETS}@/assets")
 foreach(library IN LISTS WEB_LIBRARIES)
   # SHELL: keeps each flag with its file (CMake would merge the repeated flag).

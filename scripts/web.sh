@@ -31,8 +31,10 @@ native=$(scripts/preset-dir.sh "$preset")
 [ -f "$native/CMakeCache.txt" ] || cmake --preset "$preset" >/dev/null
 cmake --build "$native" -j "$jobs" --target veltrane veltrane_assets
 
-# The page's copy of the pack: only the listed files, the backdrops palette-quantised.
+# The page's copy of the pack: only the listed files, the backdrops palette-quantised;
+# and the dense pack, the 2x rasters that only dense screens fetch.
 scripts/web-pack.sh "$native/assets" assets/manifest.tsv build-web/pack
+scripts/web-dense-pack.sh "$native/assets" assets/manifest.tsv build-web/pack-dense
 
 freetype=$(scripts/web-freetype.sh)
 if ! grep -qx "VELTRANE_WEB_ASSETS:PATH=$PWD/build-web/pack" build-web/cmake/CMakeCache.txt 2>/dev/null; then
@@ -50,6 +52,9 @@ site=build-web/site
 rm -rf "$site.new"
 mkdir -p "$site.new"
 cp build-web/cmake/veltrane.js build-web/cmake/veltrane.wasm build-web/cmake/veltrane.data "$site.new"/
+python3 /usr/share/emscripten/tools/file_packager.py "$site.new/veltrane-dense.data" \
+  --preload "build-web/pack-dense/2x@/assets/2x" --js-output="$site.new/veltrane-dense.js" \
+  2> >(grep -v FORCE_FILESYSTEM >&2) >/dev/null
 cp web/manifest.webmanifest "$site.new"/
 # The small one is the badge as it is; the large one may be masked to a circle by the
 # home screen, so the badge sits inside its safe zone on the badge's own night blue.

@@ -6,6 +6,8 @@ const VERSION = '@VERSION@';
 const CACHE = 'veltrane-' + VERSION;
 const FILES = ['./', 'index.html', 'veltrane.js', 'veltrane.wasm', 'veltrane.data',
                'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+// Fetched only by dense screens, and kept once they have been.
+const DENSE = ['veltrane-dense.js', 'veltrane-dense.data'];
 
 // A new version takes over the open pages only once each has said it has loaded
 // every file it needs: a page still loading would get the rest of its files from the
@@ -47,6 +49,10 @@ self.addEventListener('fetch', event => {
   event.respondWith((async () => {
     const cache = await caches.open(CACHE);
     const hit = await cache.match(request, { ignoreSearch: true });
-    return hit || fetch(request);
+    if (hit) return hit;
+    const response = await fetch(request);
+    const file = new URL(request.url).pathname.split('/').pop();
+    if (response.ok && DENSE.includes(file)) await cache.put(request, response.clone());
+    return response;
   })());
 });

@@ -42,7 +42,8 @@ pack_page() { VELTRANE_WEB_QUANTISE_BYTES=$small_bytes scripts/web-pack.sh "$pac
 
 pack_page >/dev/null
 out="$work/out"
-check "only the listed files, no 2x folder" [ "$(listing "$out")" = "./Big Bg.png ./Click.mp3 ./Small.png " ]
+check "only the listed files and the list, no 2x folder" \
+  [ "$(listing "$out")" = "./Big Bg.png ./Click.mp3 ./Small.png ./manifest.tsv " ]
 check "the large picture is now a palette" [ "$(ihdr "$out/Big Bg.png")" = "$(ihdr "$pack/Big Bg.png" | cut -c1-18)03" ]
 check "and smaller" [ "$(stat -c %s "$out/Big Bg.png")" -lt "$(stat -c %s "$pack/Big Bg.png")" ]
 check "the small picture is copied as it is" cmp -s "$out/Small.png" "$pack/Small.png"
@@ -72,6 +73,27 @@ for bad in "picture\tMissing.png\t10\t10" "picture\t../outside.png\t10\t10" "pic
   check "one message for: $bad" [ "$(grep -c '^web-pack: ' "$work/err")" -eq 1 ]
   check "the last pack stays after: $bad" [ "$(listing "$out")" = "$before" ]
 done
+
+# A wide painting reaches the page as lossy WebP (smaller), under its name; the dense
+# pack holds the 2x raster of every painting and of every picture without one, each in
+# the smaller form.
+mkdir -p "$pack/wide" "$pack/2x/wide"
+cp "$pack/Big Bg.png" "$pack/wide/Big Bg.png"
+cp "$pack/2x/Big Bg.png" "$pack/2x/wide/Big Bg.png"
+cp "$pack/Small.png" "$pack/2x/Small.png"
+cp "$work/manifest.tsv" "$work/wide.tsv"
+printf 'wide\twide/Big Bg.png\t320\t240\n' >>"$work/wide.tsv"
+VELTRANE_WEB_QUANTISE_BYTES=$small_bytes scripts/web-pack.sh "$pack" "$work/wide.tsv" "$work/wide-out" >/dev/null
+check "the wide painting is WebP" [ "$(head -c 4 "$work/wide-out/wide/Big Bg.png")" = RIFF ]
+check "and smaller" [ "$(stat -c %s "$work/wide-out/wide/Big Bg.png")" -lt "$(stat -c %s "$pack/wide/Big Bg.png")" ]
+scripts/web-dense-pack.sh "$pack" "$work/wide.tsv" "$work/dense" >/dev/null
+check "the dense pack holds exactly the 2x rasters" \
+  [ "$(listing "$work/dense")" = "./2x/Small.png ./2x/wide/Big Bg.png " ]
+check "a painted 2x raster is WebP" [ "$(head -c 4 "$work/dense/2x/wide/Big Bg.png")" = RIFF ]
+check "none is larger than its PNG" [ "$(stat -c %s "$work/dense/2x/Small.png")" -le "$(stat -c %s "$pack/2x/Small.png")" ]
+status=0
+scripts/web-dense-pack.sh "$pack" "$work/bad.tsv" "$work/dense" >/dev/null 2>&1 || status=$?
+check "the dense pack refuses a listed picture that was not built" [ "$status" -eq 1 ]
 
 echo "web-pack: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
