@@ -8,7 +8,10 @@
 # Then the time to the first frame of a plain start (the title screen) against the
 # bare program showing one picture, alternating, the median of STARTS runs each.
 #   bench/desktop-compare.sh     (REPEAT=3 SCENE=Phase_4 FRAMES=600 STARTS=11 by default;
-#                                 TABLE=0 skips the table)
+#                                 TABLE=0 skips the table, STARTS=0 the plain starts;
+#                                 SIZES="1024x768" and RENDERERS=accelerated narrow it;
+#                                 ONLY_CHANGES=1 makes the bare program the careful one
+#                                 that draws and presents only when its clock changed)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 REPEAT=${REPEAT:-3}
@@ -16,11 +19,16 @@ SCENE=${SCENE:-Phase_4}
 FRAMES=${FRAMES:-600}
 STARTS=${STARTS:-11}
 TABLE=${TABLE:-1}
+SIZES=${SIZES:-"1024x768 1920x1080 3840x2160"}
+RENDERERS=${RENDERERS:-"software accelerated"}
+ONLY_CHANGES=${ONLY_CHANGES:-0}
+# The ci preset's build folder, which the build below brings up to date.
+build=$(scripts/preset-dir.sh ci)
 cmake --build --preset ci --target veltrane veltrane_bare >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf 'wait 1\ndump\n' > "$work/dump.txt"
-build/veltrane --headless --script "$work/dump.txt" --scene "$SCENE" --settings "$work/dump-settings.txt" \
+"$build"/veltrane --headless --script "$work/dump.txt" --scene "$SCENE" --settings "$work/dump-settings.txt" \
   > "$work/dump.jsonl"
 
 median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
@@ -32,11 +40,11 @@ one_size() { # W H RENDERER -> "game frame|cpu|mem|first bare frame|cpu|mem|firs
   : > "$work/game" ; : > "$work/bare"
   for ((i = 0; i < REPEAT; i++)); do
     rm -f "$work/s.txt"
-    build/veltrane --measure --no-vsync --frames "$FRAMES" --window "${w}x${h}" --renderer "$r" \
+    "$build"/veltrane --measure --no-vsync --frames "$FRAMES" --window "${w}x${h}" --renderer "$r" \
       --scene "$SCENE" --settings "$work/s.txt" 2>&1 | grep '^veltrane:' | tr '\n' ' ' >> "$work/game"
     echo >> "$work/game"
-    build/veltrane_bare --dump "$work/dump.jsonl" --assets build/assets --window "${w}x${h}" \
-      --frames "$FRAMES" --renderer "$r" >> "$work/bare"
+    "$build"/veltrane_bare --dump "$work/dump.jsonl" --assets "$build"/assets --window "${w}x${h}" \
+      --frames "$FRAMES" --renderer "$r" --only-changes "$ONLY_CHANGES" >> "$work/bare"
   done
   local gf ga gc gm g1 bf bc bm b1
   gf=$(while read -r l; do field "median drawn frame" "$l"; done < "$work/game" | median)
@@ -56,11 +64,11 @@ if [ "$TABLE" != 0 ]; then
   echo
   echo "| window | renderer | drawn frame (ms) | game's mean (ms) | CPU (s) | peak memory (MiB) | first frame (ms) |"
   echo "|---|---|---|---|---|---|---|"
-  for size in 1024x768 1920x1080 3840x2160; do
+  for size in $SIZES; do
     w=${size%x*}; h=${size#*x}
-    for r in software accelerated; do
-      xvfb-run -a -s "-screen 0 ${w}x${h}x24" bash -c "$(declare -f one_size median field); work=$work REPEAT=$REPEAT \
-        FRAMES=$FRAMES SCENE=$SCENE one_size $w $h $r"
+    for r in $RENDERERS; do
+      xvfb-run -a -s "-screen 0 ${w}x${h}x24" bash -c "$(declare -f one_size median field); build=$build work=$work REPEAT=$REPEAT \
+        FRAMES=$FRAMES SCENE=$SCENE ONLY_CHANGES=$ONLY_CHANGES one_size $w $h $r"
     done
   done
   echo
@@ -69,14 +77,15 @@ fi
 starts() { # alternating plain starts at 1024x768, renderer chosen by the game
   local i
   for ((i = 0; i < STARTS; i++)); do
-    build/veltrane_bare --picture main_screen_Bg.png --assets build/assets --frames 3 \
+    "$build"/veltrane_bare --picture main_screen_Bg.png --assets "$build"/assets --frames 3 \
       | sed -n 's/.*first frame \([0-9.]*\).*/\1/p' >> "$work/first-bare"
     rm -f "$work/s.txt"
-    build/veltrane --measure --frames 3 --settings "$work/s.txt" 2>&1 \
+    "$build"/veltrane --measure --frames 3 --settings "$work/s.txt" 2>&1 \
       | sed -n 's/.*first frame shown \([0-9.]*\).*/\1/p' >> "$work/first-game"
   done
 }
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$(declare -f starts); work=$work STARTS=$STARTS starts"
+[ "$STARTS" -gt 0 ] || exit 0
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$(declare -f starts); build=$build work=$work STARTS=$STARTS starts"
 echo "First frame of a plain start at 1024x768, median of $STARTS: game (title screen)" \
   "$(median < "$work/first-game") ms, bare SDL2 (one picture) $(median < "$work/first-bare") ms"
 

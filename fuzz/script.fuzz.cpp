@@ -52,10 +52,13 @@ const char* nameOf(Op op)
     case Op::Down: return "down";
     case Op::Move: return "move";
     case Op::Up: return "up";
+    case Op::Pinch: return "pinch";
+    case Op::Pan: return "pan";
     case Op::Wait: return "wait";
     case Op::Frames: return "frames";
     case Op::Background: return "background";
     case Op::Foreground: return "foreground";
+    case Op::Back: return "back";
     case Op::Dump: return "dump";
     case Op::State: return "state";
     case Op::Screenshot: return "screenshot";
@@ -76,8 +79,14 @@ void checkCommand(const eng::ScriptCommand& c, std::string_view line)
     case Op::Down:
     case Op::Move:
     case Op::Up:
+    case Op::Pan:
         check(std::isfinite(c.x) && std::isfinite(c.y) && std::fabs(c.x) <= kMaxCoordinate && std::fabs(c.y) <= kMaxCoordinate,
             "touch coordinates are finite and within +-1000000", where);
+        break;
+    case Op::Pinch:
+        check(std::isfinite(c.x) && std::isfinite(c.y) && std::fabs(c.x) <= kMaxCoordinate && std::fabs(c.y) <= kMaxCoordinate,
+            "pinch centre is finite and within +-1000000", where);
+        check(c.scale >= 0.01f && c.scale <= 100.0f, "pinch scale is 0.01 to 100", where);
         break;
     case Op::Wait:
         check(std::isfinite(c.seconds) && c.seconds >= 0 && c.seconds <= kMaxWaitSeconds, "wait is 0 to 86400 seconds", where);

@@ -11,6 +11,8 @@
 #                  palette PNG and a lossy WebP at the lowest quality that keeps the bounds
 #                  below;
 #   OUT/pictures.tsv  name, encoding, bytes, PSNR and SSIM of each picture's choice.
+# The wide paintings (wide/) are pictures like the others; the dense rasters (2x/) of the
+# listed pictures and paintings come too, the page fetching them on dense screens only.
 #   scripts/web-pack.sh PACK MANIFEST OUT
 # OUT is replaced only when its contents change, and OUT.stamp is touched then, so the
 # page is packed again only for a new pack.
@@ -52,6 +54,7 @@ trap 'rm -rf "$work"' EXIT
 png_size() { od -An -tx1 -j16 -N8 "$1" | tr -d ' \n'; }
 
 pictures=()
+declare -A painted=()
 count=0
 # Fields are split by hand: read would merge two tabs and shift an empty name.
 while IFS= read -r line; do
@@ -66,7 +69,8 @@ while IFS= read -r line; do
   mkdir -p "$work/game/$(dirname "$name")"
   count=$((count + 1))
   case "$kind" in
-    picture)
+    picture|wide)
+      [ "$kind" = wide ] && painted["${name#wide/}"]=1
       mkdir -p "$work/pictures/$(dirname "$name")"
       # Signature (8 bytes) and the IHDR chunk (25): the size the game reads, nothing more.
       head -c 33 "$from" >"$work/game/$name"
@@ -96,6 +100,18 @@ done <"$manifest"
 [ "$count" -gt 0 ] || { echo "web-pack: $manifest lists no files" >&2; exit 1; }
 # The game reads its pictures' sizes from the pack's own manifest too.
 [ -f "$pack/manifest.tsv" ] && cp "$pack/manifest.tsv" "$work/game/manifest.tsv"
+# The dense rasters (2x/), for screens where a unit covers more than 1.25 device pixels:
+# their headers beside the game's files, their pixels encoded as the others. A picture
+# with a wide painting has none of its own: its 2x raster is the painting's middle, and
+# the page draws the painting clipped to the frame instead.
+firsts=("${pictures[@]}")
+for name in "${firsts[@]}"; do
+  [ -f "$pack/2x/$name" ] || continue
+  case "$name" in wide/*) ;; *) [ -n "${painted[$name]:-}" ] && continue ;; esac
+  mkdir -p "$work/game/2x/$(dirname "$name")" "$work/pictures/2x/$(dirname "$name")"
+  head -c 33 "$pack/2x/$name" >"$work/game/2x/$name"
+  pictures+=("2x/$name")
+done
 
 # One picture: every candidate, the smallest kept, with a row "name encoding bytes psnr
 # ssim". The choice is kept in OUT.cache under the picture's hash and the settings, so a

@@ -1,8 +1,11 @@
 // The generated asset pack against assets/manifest.tsv: exactly the listed files (and
-// each picture again at twice its size in 2x/),
+// each picture again at twice its size in 2x/, the full-width ones also painted wide in
+// wide/ with the listed picture as their middle),
 // and each one in the form the engine's loaders take (8-bit RGB or RGBA PNG of the
 // listed size, MPEG-1 Layer III frames, the particle description format, TrueType).
 // The manifest is read here independently of the generator on purpose.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -45,7 +48,7 @@ int positiveSide(const std::string& text) {
 }
 
 ManifestRead readManifest() {
-    static const std::set<std::string> kKinds = {"picture", "sound", "music", "particles", "font", "licence"};
+    static const std::set<std::string> kKinds = {"picture", "wide", "sound", "music", "particles", "font", "licence"};
     ManifestRead read;
     std::istringstream in(readBytes(kSources / "manifest.tsv"));
     std::string line;
@@ -61,7 +64,7 @@ ManifestRead readManifest() {
         }
         Listed entry{fields[0], fields[1], 0, 0, lineNo};
         if (!kKinds.count(entry.kind)) read.problems.push_back(where + "kind " + entry.kind);
-        if (entry.kind == "picture") {
+        if (entry.kind == "picture" || entry.kind == "wide") {
             entry.width = positiveSide(fields[2]);
             entry.height = positiveSide(fields[3]);
             if (!entry.width || !entry.height) read.problems.push_back(where + "picture size " + fields[2] + "x" + fields[3]);
@@ -248,11 +251,12 @@ TEST(AssetPack, ManifestLinesAreWellFormedAndNamesUnique) {
 TEST(AssetPack, PackHoldsExactlyTheListedFiles) {
     std::set<std::string> listed, present;
     for (const Listed& entry : manifest().entries) listed.insert(entry.name);
-    for (const Listed& entry : listedOfKind("picture")) listed.insert("2x/" + entry.name);
+    for (const char* kind : {"picture", "wide"})
+        for (const Listed& entry : listedOfKind(kind)) listed.insert("2x/" + entry.name);
     listed.insert("manifest.tsv"); // the pack's own copy of its list
     for (const fs::directory_entry& file : fs::recursive_directory_iterator(kPack)) {
         std::string name = fs::relative(file.path(), kPack).string();
-        if (name == "2x" && file.is_directory()) continue;
+        if ((name == "2x" || name == "wide" || name == "2x/wide") && file.is_directory()) continue;
         present.insert(file.is_regular_file() ? name : name + " (not a regular file)");
     }
     std::vector<std::string> missing, extra;
@@ -268,6 +272,7 @@ TEST(AssetPack, PackHoldsExactlyTheListedFiles) {
 
 TEST(AssetPack, PicturesArePngsOfTheListedSize) {
     std::vector<Listed> pictures = listedOfKind("picture");
+    for (const Listed& wide : listedOfKind("wide")) pictures.push_back(wide);
     ASSERT_FALSE(pictures.empty());
     for (const Listed& picture : pictures) {
         EXPECT_EQ(pngProblem(readBytes(kPack / picture.name), picture.width, picture.height), "")
@@ -286,6 +291,78 @@ TEST(AssetPack, NoTwoPicturesAreTheSame) {
         auto [it, inserted] = firstWithBytes.emplace(readBytes(kPack / picture.name), picture.name);
         EXPECT_TRUE(inserted) << picture.name << " is the same file as " << it->second;
     }
+}
+
+// Decoded to RGBA, so that the file's compression does not count.
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> rgba;
+};
+
+Pixels decode(const fs::path& path) {
+    Pixels pixels;
+    SDL_Surface* loaded = IMG_Load(path.string().c_str());
+    if (!loaded) return pixels;
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!surface) return pixels;
+    pixels.width = surface->w;
+    pixels.height = surface->h;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                                                 y * surface->pitch);
+        pixels.rgba.insert(pixels.rgba.end(), row, row + surface->w);
+    }
+    SDL_FreeSurface(surface);
+    return pixels;
+}
+
+// Columns of `wide` from `left` on that differ from `middle`; -1 when the sizes do not fit.
+long differingPixels(const Pixels& wide, const Pixels& middle, int left) {
+    if (wide.height != middle.height || left < 0 || left + middle.width > wide.width || middle.width == 0) return -1;
+    long differing = 0;
+    for (int y = 0; y < middle.height; ++y)
+        for (int x = 0; x < middle.width; ++x)
+            differing += wide.rgba[size_t(y) * size_t(wide.width) + size_t(left + x)] !=
+                         middle.rgba[size_t(y) * size_t(middle.width) + size_t(x)];
+    return differing;
+}
+
+// A full-width picture painted wide: the listed picture is its middle, pixel for pixel,
+// at both densities, and the sides are painted (not a copy of the middle's edge
+// colour, nor left empty).
+TEST(AssetPack, WidePicturesHoldTheListedPictureAsTheirMiddle) {
+    const std::vector<Listed> wides = listedOfKind("wide");
+    ASSERT_GE(wides.size(), 17u); // every backdrop, the level's two bars and its five decorations
+    std::map<std::string, Listed> pictures;
+    for (const Listed& picture : listedOfKind("picture")) pictures[picture.name] = picture;
+    for (const Listed& wide : wides) {
+        const std::string name = wide.name.substr(std::string("wide/").size());
+        ASSERT_TRUE(pictures.count(name)) << wide.name;
+        EXPECT_GE(wide.width * 9, wide.height * 21) << wide.name << " is narrower than 21:9";
+        for (int factor : {1, 2}) {
+            const fs::path folder = factor == 1 ? kPack : kPack / "2x";
+            const Pixels whole = decode(folder / wide.name), middle = decode(folder / name);
+            const int left = (wide.width - pictures[name].width) / 2 * factor;
+            EXPECT_EQ(differingPixels(whole, middle, left), 0) << folder / wide.name;
+            if (factor == 2 || whole.width == 0) continue;
+            // The far left column against the middle's first: a painted side is not one colour.
+            std::set<std::uint32_t> sideColours;
+            for (int y = 0; y < whole.height; ++y)
+                for (int x = 0; x < left; x += 7) sideColours.insert(whole.rgba[size_t(y) * size_t(whole.width) + size_t(x)]);
+            EXPECT_GT(sideColours.size(), 8u) << wide.name << ": its left side is not painted";
+        }
+    }
+}
+
+TEST(AssetPack, CheckerFindsAChangedMiddle) {
+    Pixels wide = decode(kPack / "wide" / "Bg_pahse_1.png");
+    const Pixels middle = decode(kPack / "Bg_pahse_1.png");
+    ASSERT_EQ(differingPixels(wide, middle, 384), 0);
+    EXPECT_GT(differingPixels(wide, middle, 383), 0);
+    wide.rgba[size_t(100) * size_t(wide.width) + 384 + 500] ^= 1;
+    EXPECT_EQ(differingPixels(wide, middle, 384), 1);
+    EXPECT_EQ(differingPixels(wide, middle, 1000), -1);
 }
 
 TEST(AssetPack, SoundsAreMp3FramesOfAFittingLength) {

@@ -52,8 +52,11 @@ if (!packs.length) fail('packs.tsv names no pack');
 const gameDir = join(packDir, 'game'), pictureDir = join(packDir, 'pictures');
 const pictures = new Set(listFiles(pictureDir));
 const members = new Map(); // file -> its pack
+// A wide painting (wide/NAME) and a dense raster (2x/NAME, 2x/wide/NAME) go with NAME.
+const listedName = file => file.replace(/^2x\//, '').replace(/^wide\//, '');
+const isDense = file => file.startsWith('2x/');
 for (const file of listFiles(gameDir)) {
-  const owners = packs.filter(p => p.patterns.some(re => re.test(file)));
+  const owners = packs.filter(p => p.patterns.some(re => re.test(listedName(file))));
   if (owners.length !== 1) fail(`${file} is in ${owners.length ? 'the packs ' + owners.map(p => p.name).join(' and ') : 'no pack'}`);
   const isSound = /\.mp3$/i.test(file);
   if (owners[0] !== packs[0] && !pictures.has(file) && !isSound) {
@@ -65,13 +68,21 @@ for (const pack of packs) {
   if (![...members.values()].includes(pack)) fail(`the pack ${pack.name} holds no file`);
 }
 
+// Each pack with pictures has a dense sibling right after it: their 2x rasters, which
+// only dense screens fetch, holding up the same scenes there.
+const order = [];
+for (const pack of packs) {
+  order.push({ pack, dense: false });
+  if ([...members].some(([file, owner]) => owner === pack && isDense(file))) order.push({ pack, dense: true });
+}
+
 const pictureType = bytes => (bytes.subarray(0, 4).toString('latin1') === 'RIFF' ? 'image/webp' : 'image/png');
 // The first bytes of a sound stand in for it until its pack is in: what the game checks.
 const kSoundHead = 16;
 
 mkdirSync(join(out, 'packs'), { recursive: true });
 const index = { packs: [] };
-packs.forEach((pack, i) => {
+order.forEach(({ pack, dense }, i) => {
   const parts = [];
   const files = [];
   let offset = 0;
@@ -83,12 +94,12 @@ packs.forEach((pack, i) => {
   for (const [file, owner] of members) {
     const game = readFileSync(join(gameDir, file));
     if (i === 0) {
-      // What the game reads from the start: every picture's header, and the first bytes
-      // of the sounds still to come.
-      if (pictures.has(file)) add(file, 'f', game);
+      // What the game reads from the start: every picture's header (a dense raster's
+      // only on dense screens), and the first bytes of the sounds still to come.
+      if (pictures.has(file)) add(file, isDense(file) ? 'd' : 'f', game);
       else if (owner !== pack) add(file, 'f', game.subarray(0, kSoundHead));
     }
-    if (owner !== pack) continue;
+    if (owner !== pack || isDense(file) !== dense) continue;
     if (pictures.has(file)) {
       const pixels = readFileSync(join(pictureDir, file));
       add(file, 'p', pixels, pictureType(pixels));
@@ -97,9 +108,13 @@ packs.forEach((pack, i) => {
     }
   }
   const bytes = Buffer.concat(parts);
-  const url = `packs/${pack.name}.${hash(bytes)}.bin`;
+  const name = dense ? pack.name + '-2x' : pack.name;
+  const url = `packs/${name}.${hash(bytes)}.bin`;
   writeFileSync(join(out, url), bytes);
-  index.packs.push({ name: pack.name, url, bytes: bytes.length, scenes: [...pack.scenes], files });
+  // The title's dense rasters hold up nothing: its first frame draws the first rasters.
+  const scenes = dense && pack === packs[0] ? [] : [...pack.scenes];
+  index.packs.push(dense ? { name, url, bytes: bytes.length, scenes, files, dense: true }
+                         : { name, url, bytes: bytes.length, scenes, files });
 });
 
 for (const ext of ['js', 'wasm']) {
@@ -119,8 +134,11 @@ const site = JSON.stringify(index).replace(/</g, '\\u003c');
 writeFileSync(join(out, 'index.html'), page.replace(/@VERSION@/g, version).replace('@SITE@', site)
 );
 // The worker's list: every file but the page, which it keeps under its own name.
-const served = listFiles(out).filter(f => f !== 'index.html');
-writeFileSync(join(out, 'sw.js'), worker.replace(/@VERSION@/g, version).replace('@FILES@', JSON.stringify(served)));
+// The dense packs apart: a new version fetches them only for a screen that had them.
+const densePacks = index.packs.filter(p => p.dense).map(p => p.url);
+const served = listFiles(out).filter(f => f !== 'index.html' && !densePacks.includes(f));
+writeFileSync(join(out, 'sw.js'), worker.replace(/@VERSION@/g, version).replace('@FILES@', JSON.stringify(served))
+  .replace('@DENSE@', JSON.stringify(densePacks)));
 
 // Precompressed copies, kept where they save at least 5% and a kilobyte.
 const squeezed = [];
@@ -136,4 +154,4 @@ for (const file of listFiles(out)) {
   }
 }
 const title = index.packs[0];
-console.log(`make-site: version ${version}; ${packs.length} packs, the first ${title.bytes} bytes; ${squeezed.length} precompressed copies`);
+console.log(`make-site: version ${version}; ${index.packs.length} packs, the first ${title.bytes} bytes; ${squeezed.length} precompressed copies`);

@@ -10,6 +10,9 @@
 const VERSION = '@VERSION@';
 const CACHE = 'veltrane-' + VERSION;
 const FILES = @FILES@;
+// The dense rasters' packs: only dense screens fetch them, so a new version keeps those
+// an older one holds and fetches none.
+const DENSE = @DENSE@;
 const PAGE = './';
 // Named after their contents: the same name is the same bytes in any version.
 const HASHED = /\.[0-9a-f]{16}\.[a-z]+$/;
@@ -62,6 +65,13 @@ self.addEventListener('install', event => {
         await cache.put(file, hit || await fetchFile(file, 'reload'));
       }
       // On a first visit the page fetches the rest itself, and it is kept as it passes.
+    }
+    for (const file of DENSE) {
+      if (await cache.match(file)) continue;
+      for (const name of older) {
+        const hit = await (await caches.open(name)).match(file);
+        if (hit) { await cache.put(file, hit); break; }
+      }
     }
     // The first version has no older one to mix with.
     if (!self.registration.active || await everyPageLoaded()) await self.skipWaiting();

@@ -5,8 +5,13 @@
 // one of them changed each second as a clock would.
 //
 //   veltrane_bare --dump FILE --assets DIR [--window WxH] [--frames N]
-//                 [--renderer software|accelerated]
+//                 [--renderer software|accelerated] [--only-changes 1]
 //   veltrane_bare --picture NAME --assets DIR ...   one picture over the whole frame
+//
+// With --only-changes 1 it is the careful program: it still wakes 60 times a second,
+// but draws and presents only when something changed: the first frame, its clock's
+// text, and the pulse of the level's more-games button (every 2.2 s it grows to 1.1
+// and back in 0.2 s, as in the game).
 //
 // Prints the time to the first frame, the median cost of a frame (drawing and
 // presenting), the CPU time and the peak memory, on standard output.
@@ -79,6 +84,15 @@ std::vector<Item> readDump(const std::string& path, float* viewW, float* viewH)
     return items;
 }
 
+// The more-games button's pulse at a frame: 2 s still, then 0.1 s up to 1.1 and 0.1 s
+// back, 132 frames in all.
+float pulseAt(long frame)
+{
+    const long t = frame % 132;
+    if (t < 120) return 1;
+    return t < 126 ? 1 + 0.1f * float(t - 119) / 6 : 1.1f - 0.1f * float(t - 125) / 6;
+}
+
 double msSince(std::chrono::steady_clock::time_point t)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
@@ -91,6 +105,7 @@ int main(int argc, char** argv)
     std::string dumpPath, picture, assets, rendererName = "software";
     int width = 1024, height = 768;
     long frames = 600;
+    bool onlyChanges = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i], value = argv[i + 1];
         if (arg == "--dump") dumpPath = value;
@@ -99,10 +114,11 @@ int main(int argc, char** argv)
         else if (arg == "--window") std::sscanf(value.c_str(), "%dx%d", &width, &height);
         else if (arg == "--frames") frames = std::atol(value.c_str());
         else if (arg == "--renderer") rendererName = value;
+        else if (arg == "--only-changes") onlyChanges = value == "1";
     }
     if ((dumpPath.empty() && picture.empty()) || assets.empty()) {
         std::fprintf(stderr, "usage: veltrane_bare --dump FILE --assets DIR [--window WxH] [--frames N] "
-                             "[--renderer software|accelerated]\n");
+                             "[--renderer software|accelerated] [--only-changes 1]\n");
         return 2;
     }
     float viewW = 1024, viewH = 768;
@@ -148,17 +164,30 @@ int main(int argc, char** argv)
         while (SDL_PollEvent(&event)) {
         }
         const auto start = std::chrono::steady_clock::now();
+        const long second = frame / 60;
+        if (onlyChanges && frame > 0 && second == (frame - 1) / 60 && pulseAt(frame) == pulseAt(frame - 1)) {
+            // Nothing changed since the last frame: nothing to draw.
+            next += period;
+            const Uint64 now = SDL_GetPerformanceCounter();
+            if (next > now) SDL_Delay(static_cast<Uint32>((next - now) * 1000 / frequency));
+            else next = now;
+            continue;
+        }
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         for (const Item& item : items) {
-            const SDL_FRect dst{left + item.x0 * scale, top + (viewH - item.y1) * scale, (item.x1 - item.x0) * scale,
-                                (item.y1 - item.y0) * scale};
+            SDL_FRect dst{left + item.x0 * scale, top + (viewH - item.y1) * scale, (item.x1 - item.x0) * scale,
+                          (item.y1 - item.y0) * scale};
+            if (item.picture == "moregames.png") {
+                const float k = pulseAt(frame);
+                dst = {dst.x - dst.w * (k - 1) / 2, dst.y - dst.h * (k - 1) / 2, dst.w * k, dst.h * k};
+            }
             if (!item.picture.empty()) {
                 if (SDL_Texture* t = textures[item.picture]) SDL_RenderCopyF(renderer, t, nullptr, &dst);
             } else if (font) {
                 // A text that changes once a second, like the level's clock.
                 std::string text = item.text;
-                if (text.find(':') != std::string::npos) text = "00:" + std::to_string(59 - (frame / 60) % 60);
+                if (text.find(':') != std::string::npos) text = "00:" + std::to_string(59 - second % 60);
                 static std::map<std::string, SDL_Texture*> texts;
                 SDL_Texture*& t = texts[text];
                 if (!t) {

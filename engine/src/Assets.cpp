@@ -112,6 +112,14 @@ void AssetLibrary::loadManifest()
     }
 }
 
+std::optional<Size> AssetLibrary::listedSize(std::string_view name)
+{
+    if (!m_manifestLoaded) loadManifest();
+    const auto listed = m_listedSizes.find(name);
+    if (listed == m_listedSizes.end()) return std::nullopt;
+    return listed->second;
+}
+
 PictureInfo AssetLibrary::picture(std::string_view name)
 {
     auto it = m_pictures.find(name);

@@ -41,7 +41,8 @@ PackManifest parseManifest(std::string_view text)
         start = end == std::string_view::npos ? text.size() : end + 1;
         ++number;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.substr(0, 8) != "picture\t") continue;
+        // The wide paintings are pictures too, in a kind of their own.
+        if (line.substr(0, 8) != "picture\t" && line.substr(0, 5) != "wide\t") continue;
         const auto problem = [&](const char* what) {
             manifest.problems.push_back("line " + std::to_string(number) + ": " + what);
         };

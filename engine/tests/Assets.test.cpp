@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,20 @@ TEST_F(AssetsTest, ManifestLinesOutsideTheRulesListNothing)
         ASSERT_EQ(m_diags.size(), 1u);
         EXPECT_NE(m_diags[0].find("line 3"), std::string::npos) << m_diags[0];
     }
+}
+
+// The wide paintings' lines list sizes as the pictures' do, under the same rules;
+// other kinds list nothing.
+TEST_F(AssetsTest, ManifestListsTheWidePaintingsSizes)
+{
+    write("manifest.tsv", "wide\twide/a.png\t1792\t768\nsound\ts.mp3\t1\t1\nwide\twide/b.png\t0\t768\n");
+    eng::AssetLibrary assets(m_dir);
+    m_diags.clear();
+    EXPECT_EQ(assets.listedSize("wide/a.png"), (eng::Size{1792, 768}));
+    EXPECT_EQ(assets.listedSize("s.mp3"), std::nullopt);
+    EXPECT_EQ(assets.listedSize("wide/b.png"), std::nullopt);
+    ASSERT_EQ(m_diags.size(), 1u);
+    EXPECT_NE(m_diags[0].find("line 3"), std::string::npos) << m_diags[0];
 }
 
 } // namespace

@@ -14,9 +14,10 @@
 #include <memory>
 
 #include "DesktopSession.hpp"
-#include "GameHarness.hpp"
+#include "WindowHarness.hpp"
 #include "engine/Log.hpp"
 #include "engine/Sprite.hpp"
+#include "engine/ViewPlacement.hpp"
 #include "level/Phase.hpp"
 #include "screens/MainScreen.hpp"
 
@@ -40,181 +41,19 @@ public:
 };
 const auto* const kVideo = testing::AddGlobalTestEnvironment(new SdlVideo);
 
-struct WindowOptions {
-    int width = 1024, height = 768;
-    bool stretch = false;
-    std::string scene;
-    bool unwritableSave = false; // a file where the save's folder should be
-    std::string assets = VELTRANE_TEST_ASSETS;
-};
+using test::compareFitted;
+using test::Difference;
+using test::Pixels;
+using test::read;
+using test::Window;
 
-// A started game in a window, on the software renderer.
-class Window {
-public:
-    explicit Window(WindowOptions o)
-    {
-        resetGlobals();
-        eng::DesktopOptions options;
-        options.assetDirectory = o.assets;
-        options.settingsPath = m_dir.file("settings.txt");
-        if (o.unwritableSave) {
-            std::FILE* blocker = std::fopen(m_dir.file("folder").c_str(), "w");
-            if (blocker) std::fclose(blocker);
-            options.settingsPath = m_dir.file("folder") + "/settings.txt";
-        }
-        options.width = o.width;
-        options.height = o.height;
-        options.stretch = o.stretch;
-        options.scene = o.scene;
-        options.vsync = false;
-        options.renderer = eng::RendererChoice::Software;
-        m_session = std::make_unique<eng::DesktopSession>(m_app, options);
-        m_started = m_session->start();
-    }
-    bool started() const { return m_started; }
-    eng::DesktopSession& session() { return *m_session; }
-    eng::Director& director() { return m_session->engine().director(); }
-    eng::Application& app() { return m_app; }
-    template <class T>
-    T* screen()
-    {
-        eng::Scene* scene = director().runningScene();
-        return scene ? dynamic_cast<T*>(scene->screen()) : nullptr;
-    }
-
-    eng::Size drawable()
-    {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(SDL_GetRenderer(m_session->window()), &w, &h);
-        return {float(w), float(h)};
-    }
-    // Handles the window's events without stepping the game until the drawable has
-    // this size (or two seconds went by).
-    // A size of 0 x 0: any size but the screen's (leaving fullscreen, the window
-    // manager decides where it goes back to).
-    bool waitForDrawable(eng::Size size)
-    {
-        auto reached = [&] {
-            const eng::Size now = drawable();
-            return size.width == 0 ? !(now == eng::Size{1920, 1080}) : now == size;
-        };
-        for (int i = 0; i < 200 && !reached(); ++i) {
-            SDL_Delay(10);
-            SDL_Event event;
-            while (SDL_PollEvent(&event)) m_session->handle(event);
-        }
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) m_session->handle(event);
-        return reached();
-    }
-    void key(SDL_Keycode code, bool repeated = false)
-    {
-        SDL_Event event{};
-        event.type = SDL_KEYDOWN;
-        event.key.keysym.sym = code;
-        event.key.repeat = repeated ? 1 : 0;
-        m_session->handle(event);
-    }
-    // A left click at a window point (in window coordinates, which are the drawable's
-    // here: no HiDPI under Xvfb).
-    void click(int x, int y)
-    {
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event{};
-            event.type = type;
-            event.button.windowID = SDL_GetWindowID(m_session->window());
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.x = x;
-            event.button.y = y;
-            m_session->handle(event);
-        }
-    }
-    // A window event as the window manager sends it to this window.
-    void windowEvent(SDL_WindowEventID id)
-    {
-        SDL_Event event{};
-        event.type = SDL_WINDOWEVENT;
-        event.window.event = static_cast<Uint8>(id);
-        event.window.windowID = SDL_GetWindowID(m_session->window());
-        m_session->handle(event);
-    }
-    void tapCentreOf(const eng::Node& node)
-    {
-        const eng::Rect box = node.worldBox();
-        const eng::Vec2 at{(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2};
-        m_session->engine().touches().touchBegan(0, at);
-        m_session->engine().touches().touchEnded(0, at);
-    }
-
-private:
-    test::TempDir m_dir;
-    game::AppDelegate m_app;
-    std::unique_ptr<eng::DesktopSession> m_session;
-    bool m_started = false;
-};
-
-struct Pixels {
-    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface{nullptr, SDL_FreeSurface};
-    const std::uint8_t* at(int x, int y) const
-    {
-        return static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
-    }
-    bool isBlack(int x, int y) const
-    {
-        const std::uint8_t* p = at(x, y);
-        return p[0] < 8 && p[1] < 8 && p[2] < 8;
-    }
-};
-
-Pixels read(Window& window)
-{
-    Pixels pixels;
-    pixels.surface.reset(window.session().readPixels());
-    return pixels;
-}
-
-// How far a frame drawn at one fit is from the same frame drawn one to one: each
-// pixel of `reference` against the pixel of `fitted` at the same view point.
-struct Difference {
-    double meanError = 0;    // per channel, 0..255
-    double changedShare = 0; // share of pixels off by more than 48 in some channel
-};
-
-Difference compareFitted(const Pixels& reference, const Pixels& fitted, const eng::WindowFit& fit)
-{
-    Difference d;
-    const int w = reference.surface->w, h = reference.surface->h;
-    double total = 0;
-    long changed = 0;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const eng::Vec2 p = fit.toPixels({x + 0.5f, float(h) - (y + 0.5f)});
-            const int fx = std::clamp(int(p.x), 0, fitted.surface->w - 1);
-            const int fy = std::clamp(int(p.y), 0, fitted.surface->h - 1);
-            const std::uint8_t* a = reference.at(x, y);
-            const std::uint8_t* b = fitted.at(fx, fy);
-            int worst = 0;
-            for (int c = 0; c < 3; ++c) {
-                const int diff = std::abs(int(a[c]) - int(b[c]));
-                total += diff;
-                worst = std::max(worst, diff);
-            }
-            if (worst > 48) ++changed;
-        }
-    }
-    d.meanError = total / (double(w) * h * 3);
-    d.changedShare = double(changed) / (double(w) * h);
-    return d;
-}
-
-// At 1920x1080 the frame is the largest 4:3 rectangle with bars either side, or the
-// whole window with per-axis factors when the player asked for --stretch.
+// At 1920x1080 the view is 1024 x 768 units either way, so the game's factors are 1:
+// fitted as the largest 4:3 frame, with the wide paintings of the backdrop beside it
+// (no black bars), or stretched per axis over the whole window with --stretch.
 struct FitCase {
     const char* name;
     bool stretch;
-    eng::Size visible;
-    float scaleX, scaleY;
-    bool bars;
+    bool wide; // the backdrop is drawn from its wide painting
 };
 
 class WindowFitAt1920x1080 : public testing::TestWithParam<FitCase> {};
@@ -225,29 +64,32 @@ TEST_P(WindowFitAt1920x1080, FrameHasTheAskedShape)
     Window window({.width = 1920, .height = 1080, .stretch = c.stretch});
     ASSERT_TRUE(window.started());
     ASSERT_TRUE(window.waitForDrawable({1920, 1080}));
-    EXPECT_EQ(window.director().visibleSize(), c.visible);
+    EXPECT_EQ(window.director().visibleSize(), (eng::Size{1024, 768}));
     // The taskbar names the game; the view keeps the name the game gave it.
     EXPECT_STREQ(SDL_GetWindowTitle(window.session().window()), "Veltrane");
     EXPECT_EQ(window.director().viewTitle(), "My Game");
     auto* main = window.screen<screens::MainScreen>();
     ASSERT_NE(main, nullptr);
-    EXPECT_FLOAT_EQ(main->Scale_X, c.scaleX);
-    EXPECT_FLOAT_EQ(main->Scale_Y, c.scaleY);
+    EXPECT_FLOAT_EQ(main->Scale_X, 1.0f);
+    EXPECT_FLOAT_EQ(main->Scale_Y, 1.0f);
     window.session().frames(2);
     const Pixels pixels = read(window);
     ASSERT_TRUE(pixels.surface);
     for (int y : {100, 540, 1000}) {
-        EXPECT_EQ(pixels.isBlack(100, y), c.bars) << "left edge, y " << y;
-        EXPECT_EQ(pixels.isBlack(1820, y), c.bars) << "right edge, y " << y;
+        EXPECT_FALSE(pixels.isBlack(100, y)) << "left edge, y " << y;
+        EXPECT_FALSE(pixels.isBlack(1820, y)) << "right edge, y " << y;
         EXPECT_FALSE(pixels.isBlack(960, y)) << "middle, y " << y;
     }
-    // Enlarged past 1.25 times, the background comes from the dense raster.
-    EXPECT_TRUE(window.session().canvas().holdsDense(main->Bg_sp->picture()));
+    // Enlarged past 1.25 times, the background comes from the dense raster (of its
+    // wide painting where there is room beside the frame).
+    const std::string background = main->Bg_sp->picture();
+    const std::string drawn = c.wide ? eng::widePictureName(background) : background;
+    EXPECT_TRUE(window.session().canvas().holdsDense(drawn));
+    EXPECT_EQ(window.session().canvas().holds(eng::widePictureName(background)), c.wide);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, WindowFitAt1920x1080,
-                         testing::Values(FitCase{"Fit", false, {1440, 1080}, 1.40625f, 1.40625f, true},
-                                         FitCase{"Stretch", true, {1920, 1080}, 1.875f, 1.40625f, false}),
+                         testing::Values(FitCase{"Fit", false, true}, FitCase{"Stretch", true, false}),
                          [](const testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
 
 // A resize and a fullscreen toggle in the middle of a level: the same frame, fitted
@@ -288,7 +130,8 @@ TEST(DesktopWindow, ResizeAndFullscreenMidLevelRefitTheSameFrame)
         EXPECT_FLOAT_EQ(fit.left, std::floor((drawable.width - fit.width()) / 2)) << step.what;
         EXPECT_FLOAT_EQ(fit.top, std::floor((drawable.height - fit.height()) / 2)) << step.what;
         if (fit.left >= 2) {
-            EXPECT_TRUE(after.isBlack(int(fit.left) / 2, int(drawable.height) / 2)) << step.what;
+            // Beside the frame the level's backdrop goes on in its wide painting.
+            EXPECT_FALSE(after.isBlack(int(fit.left) / 2, int(drawable.height) / 2)) << step.what;
         }
         const Difference d = compareFitted(before, after, fit);
         EXPECT_LT(d.meanError, 6.0) << step.what;
@@ -490,7 +333,8 @@ TEST(DesktopWindow, MissingPictureShowsThePlaceholderAgainWhenItsSceneIsBuiltAga
 
 // A dense raster is under the same header check as the first picture: one past the
 // 4096 x 4096 bound (a header of 16384 x 16384, which would take 1 GiB decoded) is
-// named once and never handed to the decoder; the first one is drawn enlarged.
+// named once and never handed to the decoder; the first one is drawn enlarged. (A 4:3
+// window, so that the backdrop is drawn from its listed picture, not its wide painting.)
 TEST(DesktopWindow, DensePicturePastTheBoundIsNamedAndNeverDecoded)
 {
     test::TempDir pack;
@@ -513,7 +357,7 @@ TEST(DesktopWindow, DensePicturePastTheBoundIsNamedAndNeverDecoded)
     }
     std::vector<std::string> diags;
     eng::setDiagSink([&diags](std::string_view line) { diags.emplace_back(line); });
-    Window window({.width = 1920, .height = 1080, .assets = pack.path()});
+    Window window({.width = 1440, .height = 1080, .assets = pack.path()});
     ASSERT_TRUE(window.started());
     window.session().frames(3);
     auto* main = window.screen<screens::MainScreen>();
@@ -531,7 +375,7 @@ TEST(DesktopWindow, DensePicturePastTheBoundIsNamedAndNeverDecoded)
     EXPECT_EQ(decoded, 0);
     EXPECT_FALSE(window.session().canvas().holdsDense(main->Bg_sp->picture()));
     EXPECT_TRUE(window.session().canvas().holds(main->Bg_sp->picture()));
-    EXPECT_FALSE(pixels.isBlack(960, 540));
+    EXPECT_FALSE(pixels.isBlack(720, 540));
 }
 
 // A save that cannot be written is told to the player once, in the game's words,

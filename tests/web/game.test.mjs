@@ -4,7 +4,7 @@ import { test, expect } from '@playwright/test';
 import { readFileSync } from 'node:fs';
 import {
   openGame, dump, findNode, tapNode, tapAt, waitForScene, runningScene, logLines, diagLines, startCase1, findAllObjects,
-  waitForFadeEnd, framesPass, waitForGrownIn,
+  waitForFadeEnd, framesPass, waitForGrownIn, toPage,
 } from './helpers.mjs';
 
 const audio = page => page.evaluate(() => window.veltrane.audio());
@@ -60,14 +60,16 @@ test('each tap arrives once; two fingers landing together are a gesture, and apa
   await openGame(page);
   const before = await touchEnds(page);
   // A spot of the title screen with no button: the screen only logs the touch's end.
-  const box = await page.evaluate(() => document.getElementById('game').getBoundingClientRect().toJSON());
-  await tapAt(page, { x: box.left + box.width * 0.05, y: box.top + box.height * 0.1 });
+  // In the frame: beside it (the wide phone's sides) a touch is no touch of the game.
+  const { view, frame } = await dump(page);
+  await tapAt(page, await toPage(page, view, 51, 691, frame));
   await expect.poll(() => touchEnds(page)).toBeGreaterThanOrEqual(before + 1);
   await framesPass(page, 10);   // room for a second copy of the tap to arrive
   expect(await touchEnds(page)).toBe(before + 1);
   if (info.project.name !== 'phone') return;
   const cdp = await page.context().newCDPSession(page);
-  const points = [{ x: box.left + 20, y: box.top + 20, id: 1 }, { x: box.left + 60, y: box.top + 30, id: 2 }];
+  const [p1, p2] = [await toPage(page, view, 40, 730, frame), await toPage(page, view, 110, 715, frame)];
+  const points = [{ x: p1.x, y: p1.y, id: 1 }, { x: p2.x, y: p2.y, id: 2 }];
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points });
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   // Nothing arrives, however many frames pass: the two fingers were a gesture.
@@ -152,29 +154,38 @@ test('a hidden page is the background: the frame loop stops and the music pauses
   await expect.poll(async () => (await audio(page)).musicPlaying).toBe(true);
 });
 
-test('the game fills the largest 4:3 rectangle, re-fits on a resize without rebuilding, and asks to turn a phone held upright', async ({ page }, info) => {
+test('the canvas covers the page with the 4:3 frame of 1024x768 units in its middle, re-fits on a resize without rebuilding, and asks to turn a phone held upright', async ({ page }, info) => {
   await openGame(page);
   const rect = () => page.evaluate(() => {
     const c = document.getElementById('game');
     const r = c.getBoundingClientRect();
     return { left: r.left, top: r.top, width: r.width, height: r.height, backing: [c.width, c.height], ratio: devicePixelRatio };
   });
+  // The frame: the largest 4:3 rectangle of the backing store, centred on whole pixels.
+  const expectFrameIn = (frame, backing) => {
+    const scale = Math.min(backing[0] / 1024, backing[1] / 768);
+    expect(frame[2]).toBeCloseTo(1024 * scale, 3);
+    expect(frame[3]).toBeCloseTo(768 * scale, 3);
+    expect(frame[0]).toBe(Math.floor((backing[0] - frame[2]) / 2));
+    expect(frame[1]).toBe(Math.floor((backing[1] - frame[3]) / 2));
+  };
   const viewport = page.viewportSize();
   let r = await rect();
-  expect(Math.abs(r.width / r.height - 4 / 3)).toBeLessThan(0.01);
-  expect(Math.min(viewport.width - r.width, viewport.height - r.height)).toBeLessThan(1.5);
+  expect([r.left, r.top, r.width, r.height]).toEqual([0, 0, viewport.width, viewport.height]);
   expect(r.backing[0]).toBe(Math.round(r.width * r.ratio));
-  const view = (await dump(page)).view;
-  expect(view).toEqual(r.backing);
+  let d = await dump(page);
+  expect(d.view).toEqual([1024, 768]);
+  expectFrameIn(d.frame, r.backing);
 
   const wide = info.project.name === 'phone' ? { width: 360, height: 700 } : { width: 1600, height: 800 };
   await page.setViewportSize(wide);
   await expect.poll(async () => { const now = await rect(); return Math.abs(now.left + now.width / 2 - wide.width / 2) < 0.5; })
     .toBe(true);
   r = await rect();
-  expect(Math.abs(r.width / r.height - 4 / 3)).toBeLessThan(0.01);
-  expect(r.left + r.width / 2).toBeCloseTo(wide.width / 2, 0);
-  expect((await dump(page)).view).toEqual(view);       // the game's view is as it was made
+  expect([r.width, r.height]).toEqual([wide.width, wide.height]);
+  d = await dump(page);
+  expect(d.view).toEqual([1024, 768]);                  // the game's view is as it was made
+  expectFrameIn(d.frame, r.backing);
   const rotate = await page.locator('#rotate').isVisible();
   expect(rotate).toBe(info.project.name === 'phone');
   if (info.project.name === 'phone') return;

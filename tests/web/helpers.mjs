@@ -53,23 +53,28 @@ export async function waitForGrownIn(page, names, timeout = 5_000) {
   await expect.poll(scales, { timeout }).toEqual(names.map(() => [1, 1]));
 }
 
-// Page coordinates (CSS pixels) of a point in view units (y up).
-async function toPage(page, view, x, y) {
+// Page coordinates (CSS pixels) of a point in view units (y up), through the frame the
+// game fitted into the canvas (in the canvas's backing pixels).
+export async function toPage(page, view, x, y, frame) {
   const rect = await page.evaluate(() => {
-    const r = document.getElementById('game').getBoundingClientRect();
-    return { left: r.left, top: r.top, width: r.width, height: r.height };
+    const c = document.getElementById('game');
+    const r = c.getBoundingClientRect();
+    return { left: r.left, top: r.top, css: r.width / c.width };
   });
-  return { x: rect.left + (x / view[0]) * rect.width, y: rect.top + ((view[1] - y) / view[1]) * rect.height };
+  if (!frame) frame = (await dump(page)).frame;
+  const [left, top, width, height] = frame;
+  return { x: rect.left + (left + (x / view[0]) * width) * rect.css,
+           y: rect.top + (top + ((view[1] - y) / view[1]) * height) * rect.css };
 }
 
 // A tap at the centre of the named node of the running scene: a touch on a phone,
 // a mouse click on a desktop.
 export async function tapNode(page, name) {
-  const { view, scenes } = await dump(page);
+  const { view, frame, scenes } = await dump(page);
   const node = findNode(scenes[0].tree, name);
   expect(node, `node ${name} on ${scenes[0].scene}`).not.toBeNull();
   const [x0, y0, x1, y1] = node.box;
-  const at = await toPage(page, view, (x0 + x1) / 2, (y0 + y1) / 2);
+  const at = await toPage(page, view, (x0 + x1) / 2, (y0 + y1) / 2, frame);
   await tapAt(page, at);
   return node;
 }

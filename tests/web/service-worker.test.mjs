@@ -5,7 +5,7 @@ import { readFileSync } from 'node:fs';
 import vm from 'node:vm';
 
 const source = readFileSync(new URL('../../web/sw.js', import.meta.url), 'utf8').replace('@VERSION@', 'next')
-  .replace('@FILES@', JSON.stringify(['manifest.webmanifest', 'veltrane.0123456789abcdef.wasm']));
+  .replace('@FILES@', JSON.stringify(['manifest.webmanifest', 'veltrane.0123456789abcdef.wasm'])).replace('@DENSE@', '[]');
 
 // The worker with these open pages, an older version active or none.
 function worker(pages, { olderActive = true } = {}) {

@@ -8,7 +8,17 @@ import { openGame, dump, findNode, startCase1, startCase, openAllCases, logLines
 const boxOf = async (page, name) => findNode((await dump(page)).scenes[0].tree, name).box;
 const width = b => b[2] - b[0];
 const touchEnds = async page => (await logLines(page)).filter(l => l.startsWith('Toched Ended')).length;
-const canvasRect = page => page.evaluate(() => document.getElementById('game').getBoundingClientRect().toJSON());
+// The frame's rectangle on the page, in CSS pixels (the canvas covers the whole page;
+// the frame is the 4:3 part of it the game fits its view into).
+const canvasRect = async page => {
+  const { frame } = await dump(page);
+  return page.evaluate(([left, top, w, h]) => {
+    const c = document.getElementById('game');
+    const r = c.getBoundingClientRect();
+    const css = r.width / c.width;
+    return { left: r.left + left * css, top: r.top + top * css, width: w * css, height: h * css };
+  }, frame);
+};
 
 // Two fingers from `from` to `to` (pairs of page points), in `steps` moves.
 async function twoFingers(cdp, from, to, steps = 6) {

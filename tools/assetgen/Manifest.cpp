@@ -13,12 +13,13 @@ struct KindInfo {
 };
 
 constexpr KindInfo kKinds[] = {
-    {Kind::Picture, "picture", ".png"},   {Kind::Sound, "sound", ".mp3"},
+    {Kind::Picture, "picture", ".png"},   {Kind::Wide, "wide", ".png"},       {Kind::Sound, "sound", ".mp3"},
     {Kind::Music, "music", ".mp3"},       {Kind::Particles, "particles", ".plist"},
     {Kind::Font, "font", ".ttf"},         {Kind::Licence, "licence", nullptr},
 };
 
 constexpr int kMaxPictureSide = 4096;
+constexpr std::string_view kWidePrefix = "wide/";
 
 bool endsWithIgnoringCase(std::string_view text, std::string_view tail) {
     if (text.size() <= tail.size()) return false; // the name needs a stem too
@@ -100,17 +101,26 @@ Manifest parseManifest(std::string_view text) {
         for (const KindInfo& candidate : kKinds) {
             if (fields[0] == candidate.name) info = &candidate;
         }
-        if (!info) return fail("unknown kind \"" + fields[0] + "\" (picture, sound, music, particles, font, licence)");
+        if (!info) {
+            return fail("unknown kind \"" + fields[0] + "\" (picture, wide, sound, music, particles, font, licence)");
+        }
 
         Entry entry;
         entry.kind = info->kind;
         entry.name = fields[1];
         entry.line = lineNo;
-        if (std::string bad = checkName(entry.name); !bad.empty()) return fail(bad);
+        std::string plainName = entry.name;
+        if (entry.kind == Kind::Wide) {
+            if (entry.name.compare(0, kWidePrefix.size(), kWidePrefix) != 0) {
+                return fail("wide \"" + entry.name + "\" must be named " + std::string(kWidePrefix) + "PICTURE");
+            }
+            plainName = entry.name.substr(kWidePrefix.size());
+        }
+        if (std::string bad = checkName(plainName); !bad.empty()) return fail(bad);
         if (info->extension && !endsWithIgnoringCase(entry.name, info->extension)) {
             return fail(std::string(info->name) + " \"" + entry.name + "\" must end in " + info->extension);
         }
-        if (entry.kind == Kind::Picture) {
+        if (entry.kind == Kind::Picture || entry.kind == Kind::Wide) {
             entry.width = parseSide(fields[2]);
             entry.height = parseSide(fields[3]);
             if (entry.width == 0 || entry.height == 0) {
@@ -119,6 +129,19 @@ Manifest parseManifest(std::string_view text) {
             }
         } else if (fields[2] != "-" || fields[3] != "-") {
             return fail(std::string(info->name) + " \"" + entry.name + "\" takes \"-\" for width and height");
+        }
+        if (entry.kind == Kind::Wide) {
+            const Entry* middle = nullptr;
+            for (const Entry& listed : result.entries) {
+                if (listed.kind == Kind::Picture && listed.name == plainName) middle = &listed;
+            }
+            if (!middle) return fail("wide \"" + entry.name + "\": no picture \"" + plainName + "\" listed before it");
+            if (entry.height != middle->height || entry.width <= middle->width ||
+                (entry.width - middle->width) % 2 != 0) {
+                return fail("wide \"" + entry.name + "\" must be as high as \"" + plainName +
+                            "\" and wider by an even number of units");
+            }
+            entry.of = plainName;
         }
         auto [it, inserted] = firstLine.emplace(entry.name, lineNo);
         if (!inserted) return fail("\"" + entry.name + "\" is already listed on line " + std::to_string(it->second));

@@ -3,19 +3,23 @@
 //   kind<TAB>name<TAB>width<TAB>height
 // Lines starting with '#' are comments. Width and height are positive whole numbers
 // (design units, at most 4096) for pictures and "-" for every other kind.
+// A `wide` line names a picture painted wider than it is listed, "wide/NAME" for the
+// picture NAME listed before it: as high, wider by an even number of units, the
+// listed picture being its middle part.
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace assetgen {
 
-enum class Kind { Picture, Sound, Music, Particles, Font, Licence };
+enum class Kind { Picture, Wide, Sound, Music, Particles, Font, Licence };
 
 struct Entry {
     Kind kind = Kind::Picture;
     std::string name;
-    int width = 0;  // pictures only
-    int height = 0; // pictures only
+    int width = 0;  // pictures and wide ones only
+    int height = 0; // pictures and wide ones only
+    std::string of; // a wide one: the listed picture that is its middle part
     int line = 0;   // 1-based, for messages
 };
 

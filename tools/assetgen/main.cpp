@@ -1,6 +1,7 @@
 // veltrane_assetgen: makes the asset pack that assets/manifest.tsv lists, from the
 // sources in assets/: SVG pictures rasterised by rsvg-convert (each also at twice
-// its size into the pack's 2x/ folder), sounds synthesised
+// its size into the pack's 2x/ folder; a picture with a `wide` line is painted at
+// that size into wide/ and its listed picture cut out of the middle), sounds synthesised
 // here and encoded by lame, particle descriptions, font and licence copied.
 // Every line and every source is checked, and both tools found, before anything
 // is written; any problem is one message on standard error and exit status 1.
@@ -21,6 +22,7 @@
 
 #include <unistd.h>
 
+#include "Crop.hpp"
 #include "Evidence.hpp"
 #include "engine/Options.hpp"
 #include "Manifest.hpp"
@@ -39,6 +41,8 @@ constexpr std::string_view kParticlesHeader = "veltrane-particles 1\n";
 // the pack, for screens that show it enlarged.
 constexpr int kDenseFactor = 2;
 constexpr const char* kDenseFolder = "2x";
+// Pictures painted wider than listed, for screens wider than the frame.
+constexpr const char* kWideFolder = "wide";
 
 struct Options {
     fs::path manifest, art, particles, font, licence, out, work;
@@ -258,6 +262,40 @@ std::string pngSizeProblem(const fs::path& path, int width, int height) {
     return {};
 }
 
+const Entry* wideCounterpart(const assetgen::Manifest& manifest, const std::string& name) {
+    for (const Entry& entry : manifest.entries) {
+        if (entry.kind == Kind::Picture && entry.name == name) return &entry;
+    }
+    return nullptr;
+}
+
+// A picture painted wide says so in its own drawing, and only then: its view box
+// reaches as far beside the listed picture as the wide line says, on both sides.
+int checkWideSource(const Entry& entry, const std::map<std::string, const Entry*>& wideOf,
+                    const PictureSource& source) {
+    if (source.file.empty()) return 0;
+    std::string svg;
+    if (!readFile(source.file, svg)) return fail("cannot read " + source.file.string());
+    const size_t root = svg.find("<svg");
+    const size_t close = svg.find('>', root);
+    const std::string tag = root == std::string::npos ? "" : svg.substr(root, close - root);
+    auto wide = wideOf.find(entry.name);
+    if (wide == wideOf.end()) {
+        if (tag.find("viewBox=\"-") != std::string::npos) {
+            return fail(source.file.string() + " is painted beside its frame but \"" + entry.name +
+                        "\" has no wide line in the manifest");
+        }
+        return 0;
+    }
+    const int side = (wide->second->width - entry.width) / 2;
+    const std::string box = "viewBox=\"-" + std::to_string(side) + " 0 " + std::to_string(wide->second->width) + " " +
+                            std::to_string(entry.height) + "\"";
+    if (tag.find(box) == std::string::npos) {
+        return fail(source.file.string() + ": a wide picture's drawing needs " + box + " on its <svg>");
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -274,6 +312,10 @@ int main(int argc, char** argv) {
 
     Tools tools;
     if (int rc = findTools(options, tools)) return rc;
+    std::map<std::string, const Entry*> wideOf; // picture name -> its wide line
+    for (const Entry& entry : manifest.entries) {
+        if (entry.kind == Kind::Wide) wideOf[entry.of] = &entry;
+    }
 
     // Check everything first.
     PictureSources pictures(options);
@@ -284,6 +326,7 @@ int main(int argc, char** argv) {
         if (entry.kind == Kind::Picture) {
             if (int rc = pictures.resolve(entry, pictureSources[entry.name])) return rc;
             listedStems.insert(fs::path(entry.name).stem().string());
+            if (int rc = checkWideSource(entry, wideOf, pictureSources[entry.name])) return rc;
         } else if (entry.kind == Kind::Sound || entry.kind == Kind::Music) {
             std::vector<std::string> known = assetgen::soundNames();
             if (std::find(known.begin(), known.end(), entry.name) == known.end()) {
@@ -298,7 +341,8 @@ int main(int argc, char** argv) {
 
     // Then write.
     std::error_code ec;
-    for (const fs::path& dir : {options.out, options.out / kDenseFolder, options.work}) {
+    for (const fs::path& dir : {options.out, options.out / kDenseFolder, options.out / kWideFolder,
+                                options.out / kDenseFolder / kWideFolder, options.work}) {
         fs::create_directories(dir, ec);
         if (ec) return fail("cannot create " + dir.string() + ": " + ec.message());
     }
@@ -315,15 +359,22 @@ int main(int argc, char** argv) {
                 svg = options.work / (fs::path(entry.name).stem().string() + ".svg");
                 if (!writeFile(svg, source.text)) return fail("cannot write " + svg.string());
             }
+            // A picture painted wide is rasterised wide; its listed picture is cut out later.
+            auto wide = wideOf.find(entry.name);
+            const int width = wide != wideOf.end() ? wide->second->width : entry.width;
             for (int factor : {1, kDenseFactor}) {
-                const fs::path output = factor == 1 ? target : options.out / kDenseFolder / entry.name;
-                pictureJobs.push_back({{tools.rsvg, "--width", std::to_string(entry.width * factor), "--height",
+                fs::path output = factor == 1 ? target : options.out / kDenseFolder / entry.name;
+                if (wide != wideOf.end()) output = factor == 1 ? options.out / wide->second->name
+                                                               : options.out / kDenseFolder / wide->second->name;
+                pictureJobs.push_back({{tools.rsvg, "--width", std::to_string(width * factor), "--height",
                                         std::to_string(entry.height * factor), "--format", "png", "--output",
                                         output.string(), svg.string()},
                                        entry.name});
             }
         } else if (entry.kind == Kind::Sound || entry.kind == Kind::Music) {
             sounds.push_back(&entry);
+        } else if (entry.kind == Kind::Wide) {
+            continue; // rasterised with its picture
         } else if (!writeFile(target, copies.at(entry.name))) {
             return fail("cannot write " + target.string());
         }
@@ -351,6 +402,17 @@ int main(int argc, char** argv) {
     rasterise.join();
     if (!pictureError.empty()) return fail(pictureError);
     if (!soundError.empty()) return fail(soundError);
+    for (const auto& [name, wide] : wideOf) {
+        const int side = (wide->width - wideCounterpart(manifest, name)->width) / 2;
+        for (int factor : {1, kDenseFactor}) {
+            const fs::path folder = factor == 1 ? options.out : options.out / kDenseFolder;
+            if (std::string error = assetgen::cropColumns((folder / wide->name).string(), (folder / name).string(),
+                                                          side * factor, wideCounterpart(manifest, name)->width * factor);
+                !error.empty()) {
+                return fail(error);
+            }
+        }
+    }
     if (std::string error = assetgen::runJobs(soundJobs, parallel); !error.empty()) return fail(error);
 
     // The manifest goes with the pack, so that the game can tell a picture of the
@@ -359,7 +421,7 @@ int main(int argc, char** argv) {
 
     std::map<Kind, int> counts;
     for (const Entry& entry : manifest.entries) {
-        if (entry.kind == Kind::Picture) {
+        if (entry.kind == Kind::Picture || entry.kind == Kind::Wide) {
             if (std::string problem = pngSizeProblem(options.out / entry.name, entry.width, entry.height); !problem.empty()) {
                 return fail(entry.name + ": " + problem);
             }

@@ -38,6 +38,10 @@ public:
 
     // Picture size, read from the file's header once and cached.
     PictureInfo picture(std::string_view name);
+    // The size the pack's manifest lists for a picture or a wide painting ("wide/NAME"),
+    // if it lists one; read without opening the picture (a page may carry it in
+    // another format).
+    std::optional<Size> listedSize(std::string_view name);
     // Told of each picture the first time the game asks for it, so that a drawing
     // backend can decode it then rather than while drawing.
     void setPictureObserver(std::function<void(std::string_view)> observer) { m_pictureObserver = std::move(observer); }
@@ -94,8 +98,8 @@ private:
 inline constexpr std::string_view kDenseRasterFolder = "2x";
 inline constexpr float kDenseRasterFactor = 2.0f;
 
-// The largest picture decoded, each way: twice the pack's largest picture (1024 x
-// 768), for the denser raster, with room to spare. A larger one costs hundreds of
+// The largest picture decoded, each way: twice the pack's largest picture (a wide
+// painting of 1792 x 768), for the denser raster, with room to spare. A larger one costs hundreds of
 // megabytes once decoded, so it is shown as the placeholder instead.
 inline constexpr int kMaxPictureSide = 4096;
 

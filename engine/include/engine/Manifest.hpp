@@ -1,7 +1,8 @@
 #pragma once
 // The asset pack's own list of its files, "manifest.tsv": one file a line,
-// "kind<TAB>name<TAB>width<TAB>height", '#' lines are comments. Only picture lines are
-// read; every other kind is someone else's and left alone. A picture line holds
+// "kind<TAB>name<TAB>width<TAB>height", '#' lines are comments. Only picture lines
+// (kinds "picture" and "wide", the wide paintings) are read; every other kind is
+// someone else's and left alone. A picture line holds
 // exactly four fields; its sizes are plain decimals of 1 to kMaxPictureSide (no sign,
 // no leading zero, nothing after the digits). A line that breaks these rules, holds a
 // NUL byte, or names a picture a second time lists nothing, and is named in

@@ -3,13 +3,13 @@
 // left button is touch 0 and fingers count from 1; the wheel zooms about the pointer
 // and a drag with the right or middle button pans. Two fingers that land together are
 // a gesture (FingerGestures), which holds a finger back for up to 80 ms; the mouse is
-// never held back. Points go through the window's fit to view units; a press on the
-// black bars is no touch of the game.
+// never held back. Points go through the window's fit to view units; a press beside the
+// frame (where only the wide paintings are) is no touch of the game.
 #include <SDL.h>
 
-#include "WindowFit.hpp"
 #include "engine/FingerGestures.hpp"
 #include "engine/Touch.hpp"
+#include "engine/WindowFit.hpp"
 
 namespace eng {
 

@@ -12,6 +12,7 @@
 #include "engine/Label.hpp"
 #include "engine/Lifecycle.hpp"
 #include "engine/Log.hpp"
+#include "engine/ViewPlacement.hpp"
 
 namespace eng {
 namespace {
@@ -124,8 +125,9 @@ std::optional<Size> DesktopSession::openWindow(const std::string& viewName)
         m_decoder.request(m_engine->assets().pathOf(name));
         m_toPreload.emplace_back(name);
     });
-    // Decided once: every screen of the run is built with the same factors.
-    m_visible = chooseVisibleSize(drawableSize(), m_options.stretch);
+    // The same view on every window, whatever its size and density: the game's
+    // factors are 1, and the canvas maps units to pixels.
+    m_visible = kFrameUnits;
     refit();
     m_input = std::make_unique<DesktopInput>(m_engine->touches());
     m_opened = true;
@@ -336,7 +338,9 @@ SDL_Surface* DesktopSession::readPixels()
     const int w = static_cast<int>(out.width), h = static_cast<int>(out.height);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return nullptr;
-    // Drawn again, then read before the present swaps it away.
+    // Drawn again, then read before the present swaps it away; drawn whole, also when
+    // nothing changed (an accelerated renderer would not draw it at all).
+    if (!m_software) m_canvas->redrawAll();
     letGoOfUnusedPictures();
     drawWithNotice();
     SDL_RenderSetClipRect(m_renderer, nullptr);

@@ -14,7 +14,7 @@
 #include "DesktopInput.hpp"
 #include "SdlAudio.hpp"
 #include "SdlCanvas.hpp"
-#include "WindowFit.hpp"
+#include "engine/WindowFit.hpp"
 #include "engine/Engine.hpp"
 #include "engine/FramePacer.hpp"
 #include "engine/sdl/Desktop.hpp"

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/Log.hpp"
+#include "engine/ViewPlacement.hpp"
 
 namespace eng {
 namespace {
@@ -72,7 +73,11 @@ void PictureCache::release(Picture& p)
 void PictureCache::retainOnly(const std::set<std::string, std::less<>>& names)
 {
     for (auto it = m_pictures.begin(); it != m_pictures.end();) {
-        if (names.count(it->first)) {
+        // A wide painting lives as long as the picture it stands for.
+        const std::string_view prefix = kWidePictureFolder;
+        const bool wide = it->first.size() > prefix.size() + 1 && it->first.compare(0, prefix.size(), prefix) == 0 &&
+                          it->first[prefix.size()] == '/';
+        if (names.count(it->first) || (wide && names.count(std::string_view(it->first).substr(prefix.size() + 1)))) {
             ++it;
             continue;
         }

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "WindowFit.hpp"
+#include "engine/WindowFit.hpp"
 #include "engine/Types.hpp"
 
 namespace eng {
@@ -16,6 +16,7 @@ struct Placement {
     SDL_FRect dst{};  // the whole box, pixels, y down
     double angle = 0; // degrees, clockwise on screen
     SDL_RendererFlip flip = SDL_FLIP_NONE;
+    bool besideFrame = false; // a wide painting: may reach beside the frame
 
     // Drawn through SDL's turning path (turned or flipped), not the plain copy.
     bool turned() const;

@@ -17,6 +17,8 @@ constexpr double kMostChangedShare = 0.5;
 // Pixels around a copy's rectangle that its drawing may touch (rounding).
 constexpr int kCopyMargin = 2;
 
+bool sameColor(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
 } // namespace
 
 RecordedFrame::RecordedFrame(SDL_Renderer* renderer) : m_renderer(renderer)
@@ -37,7 +39,7 @@ bool RecordedFrame::Command::operator==(const Command& o) const
 {
     return texture == o.texture && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w && dst.h == o.dst.h &&
            angle == o.angle && centre.x == o.centre.x && centre.y == o.centre.y && turned == o.turned &&
-           flip == o.flip && r == o.r && g == o.g && b == o.b && a == o.a && blend == o.blend;
+           flip == o.flip && r == o.r && g == o.g && b == o.b && a == o.a && blend == o.blend && wide == o.wide;
 }
 
 void RecordedFrame::retire(SDL_Texture* texture)
@@ -62,6 +64,7 @@ void RecordedFrame::setFit(const WindowFit& fit)
 {
     m_fit = fit;
     m_windowHoldsLast = false;
+    m_outputHoldsLast = false;
     forgetBackdrop();
     m_lastCommands.clear();
     applyClip();
@@ -72,6 +75,25 @@ SDL_Rect RecordedFrame::frameRect() const
     const WindowFit& fit = m_fit;
     return {static_cast<int>(fit.left), static_cast<int>(fit.top), static_cast<int>(std::lround(fit.width())),
             static_cast<int>(std::lround(fit.height()))};
+}
+
+SDL_Rect RecordedFrame::outputRect() const
+{
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    return {0, 0, w, h};
+}
+
+// The clip of one copy: the frame, or the whole output for a wide painting, within
+// the part being drawn again. False when nothing of it may be drawn there.
+bool RecordedFrame::clipFor(const Command& c)
+{
+    SDL_Rect clip = c.wide ? outputRect() : frameRect();
+    if (m_area.w > 0 && !SDL_IntersectRect(&clip, &m_area, &clip)) return false;
+    // (An empty rectangle would turn clipping off altogether.)
+    if (clip.w <= 0 || clip.h <= 0) return false;
+    SDL_RenderSetClipRect(m_renderer, &clip);
+    return true;
 }
 
 void RecordedFrame::applyClip()
@@ -116,6 +138,7 @@ void RecordedFrame::begin(Color color)
 
 void RecordedFrame::run(const Command& c)
 {
+    if (!clipFor(c)) return;
     if (!c.texture) {
         SDL_SetRenderDrawBlendMode(m_renderer, c.blend);
         SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
@@ -146,6 +169,18 @@ void RecordedFrame::finish()
         m_steadyPrefix = common;
         m_steadyFrames = 1;
     }
+    // Without a surface that keeps the last frame (an accelerated renderer), a frame
+    // that changed nothing is not drawn again: the window still shows it.
+    m_skipped = false;
+    if (!m_window && m_outputHoldsLast && m_graveyard.empty() && common == m_commands.size() &&
+        common == m_lastCommands.size() && sameColor(m_clearColor, m_lastClearColor)) {
+        m_skipped = true;
+        m_partial = false;
+        m_changed.clear();
+        m_commands.clear();
+        return;
+    }
+    m_lastClearColor = m_clearColor;
     std::vector<SDL_Rect> patched;
     if (m_backdrop && common < m_backdropCopies && patchBackdrop(&patched)) {
         std::copy(m_commands.begin(), m_commands.begin() + static_cast<long>(m_backdropCopies), m_lastCommands.begin());
@@ -238,16 +273,18 @@ bool RecordedFrame::patchBackdrop(std::vector<SDL_Rect>* patched)
         changed.push_back(drawn.back());
         changed.push_back(bounds(m_lastCommands[i]));
     }
-    if (!changedArea(changed, whole, frameRect(), kMostChangedShare, patched) || patched->empty()) return false;
+    if (!changedArea(changed, whole, outputRect(), kMostChangedShare, patched) || patched->empty()) return false;
     if (SDL_SetRenderTarget(m_renderer, m_backdrop) != 0) return false;
     for (const SDL_Rect& r : *patched) {
         SDL_RenderSetClipRect(m_renderer, &r);
         SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(m_renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
         SDL_RenderFillRect(m_renderer, &r);
+        m_area = r;
         for (size_t i = 0; i < count; ++i) {
             if (SDL_HasIntersection(&drawn[i], &r)) run(m_commands[i]);
         }
+        m_area = {};
     }
     SDL_SetRenderTarget(m_renderer, nullptr);
     applyClip();
@@ -270,7 +307,7 @@ bool RecordedFrame::drawChanges(size_t first, const std::vector<SDL_Rect>& patch
         if (now) changed.push_back(drawn.back());
         if (before) changed.push_back(bounds(m_lastCommands[i]));
     }
-    if (!changedArea(changed, whole, frameRect(), kMostChangedShare, &m_changed)) {
+    if (!changedArea(changed, whole, outputRect(), kMostChangedShare, &m_changed)) {
         m_changed.clear();
         return false;
     }
@@ -278,10 +315,12 @@ bool RecordedFrame::drawChanges(size_t first, const std::vector<SDL_Rect>& patch
     for (const SDL_Rect& r : m_changed) {
         SDL_RenderSetClipRect(m_renderer, &r);
         SDL_RenderCopy(m_renderer, m_backdrop, &r, &r);
+        m_area = r;
         for (size_t i = first; i < m_commands.size(); ++i) {
             const SDL_Rect b = drawn[i - first];
             if (SDL_HasIntersection(&b, &r)) run(m_commands[i]);
         }
+        m_area = {};
     }
     applyClip();
     return true;
@@ -289,13 +328,19 @@ bool RecordedFrame::drawChanges(size_t first, const std::vector<SDL_Rect>& patch
 
 void RecordedFrame::present()
 {
+    if (m_skipped) return;
     if (m_partial && m_window) {
         SDL_RenderFlush(m_renderer);
         if (m_changed.empty()) return;
-        if (SDL_UpdateWindowSurfaceRects(m_window, m_changed.data(), static_cast<int>(m_changed.size())) == 0) return;
+        if (SDL_UpdateWindowSurfaceRects(m_window, m_changed.data(), static_cast<int>(m_changed.size())) == 0) {
+            ++m_presents;
+            return;
+        }
         // The surface holds the whole frame: show it whole.
     }
     SDL_RenderPresent(m_renderer);
+    ++m_presents;
+    m_outputHoldsLast = !m_window;
 }
 
 void RecordedFrame::addCopy(SDL_Texture* texture, const SDL_FRect& dst, const Placement& whole, Uint8 alpha,
@@ -306,6 +351,7 @@ void RecordedFrame::addCopy(SDL_Texture* texture, const SDL_FRect& dst, const Pl
     c.dst = dst;
     c.a = alpha;
     c.blend = opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    c.wide = whole.besideFrame;
     // An unturned, unflipped copy takes SDL's plain path, which is much faster on
     // the software renderer than the turning one.
     c.turned = whole.turned();

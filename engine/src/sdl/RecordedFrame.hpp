@@ -1,19 +1,22 @@
 #pragma once
 // A frame's drawing, recorded as a list of copies and fills and carried out at its
-// end, inside the frame's fit in the renderer's output (bars outside it stay black).
+// end, clipped to the frame's fit in the renderer's output; only the wide paintings
+// of full-width pictures, and the fade over them, reach beside it.
 //
 // When the first copies of a frame are the same as those of the frames before it,
 // frame after frame, they are composed once into a backdrop of the whole output,
 // and later frames start from that backdrop instead of drawing them again. Drawing
 // into a window's own surface, such a frame draws and presents again only the parts
 // where its other copies changed, and a few of its first copies that changed (the
-// clock) are drawn again into the backdrop where they changed.
+// clock) are drawn again into the backdrop where they changed. On an accelerated
+// renderer, a frame whose copies are all those of the frame it follows is neither
+// drawn nor presented: the window still shows it.
 #include <SDL.h>
 
 #include <vector>
 
 #include "Placement.hpp"
-#include "WindowFit.hpp"
+#include "engine/WindowFit.hpp"
 #include "engine/Types.hpp"
 
 namespace eng {
@@ -30,6 +33,7 @@ public:
         SDL_RendererFlip flip = SDL_FLIP_NONE;
         Uint8 r = 255, g = 255, b = 255, a = 255;
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        bool wide = false; // may reach beside the frame
         bool operator==(const Command& o) const;
     };
 
@@ -43,13 +47,15 @@ public:
     const WindowFit& fit() const { return m_fit; }
     // Sets the renderer's clip to the frame again, after someone else changed it.
     void applyClip();
+    // The whole of the renderer's output, the frame and beside it.
+    SDL_Rect outputRect() const;
 
     // Starts recording a frame on a background of `color`.
     void begin(Color color);
     // Recorded while a frame is, drawn at once otherwise.
     void add(const Command& command);
     // A copy of part of a placed picture: `dst` is the part's rectangle, turned and
-    // flipped as `whole` is, about the whole's centre.
+    // flipped as `whole` is, about the whole's centre, beside the frame if it may be.
     void addCopy(SDL_Texture* texture, const SDL_FRect& dst, const Placement& whole, Uint8 alpha, bool opaque);
     // Carries out the recorded frame.
     void finish();
@@ -62,16 +68,25 @@ public:
     // The renderer draws into `window`'s own surface, which keeps the last frame.
     void presentChangesTo(SDL_Window* window);
     // The next frame is drawn and presented whole (the window lost its pixels).
-    void redrawAll() { m_windowHoldsLast = false; }
+    void redrawAll()
+    {
+        m_windowHoldsLast = false;
+        m_outputHoldsLast = false;
+    }
 
     size_t backdropCopies() const { return m_backdropCopies; }
     const std::vector<SDL_Rect>& changedRectangles() const { return m_changed; }
     bool lastFrameWasPartial() const { return m_partial; }
+    // Whether the last frame changed nothing and so was neither drawn nor presented.
+    bool lastFrameWasSkipped() const { return m_skipped; }
+    // Presents so far (a frame presented in part counts); tests and measurements.
+    long presents() const { return m_presents; }
 
 private:
     void run(const Command& command);
     void forgetBackdrop();
     SDL_Rect frameRect() const;
+    bool clipFor(const Command& command);
     static SDL_Rect bounds(const Command& command);
     static bool cuttable(const Command& command);
     bool mayDrawChanges() const;
@@ -99,6 +114,13 @@ private:
     bool m_lastOverBackdrop = false;
     bool m_partial = false;
     std::vector<SDL_Rect> m_changed;
+    SDL_Rect m_area{}; // the part of the output being drawn again; empty: all of it
+
+    // Presenting only on change, without a surface that keeps the last frame.
+    Color m_lastClearColor = Color::black();
+    bool m_outputHoldsLast = false; // what is shown is the last frame, whole
+    bool m_skipped = false;
+    long m_presents = 0;
 };
 
 } // namespace eng

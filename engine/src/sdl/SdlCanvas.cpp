@@ -5,6 +5,7 @@
 
 #include "engine/Label.hpp"
 #include "engine/ParticleSystem.hpp"
+#include "engine/ViewPlacement.hpp"
 
 namespace eng {
 namespace {
@@ -23,7 +24,8 @@ bool isSoftware(SDL_Renderer* renderer)
 } // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, AssetLibrary& assets, bool smooth)
-    : m_frame(renderer),
+    : m_assets(assets),
+      m_frame(renderer),
       m_placeholders(renderer),
       m_pictures(renderer, assets, m_frame, m_placeholders.missing(), smooth || !isSoftware(renderer)),
       m_texts(renderer, assets, m_frame)
@@ -34,8 +36,31 @@ void SdlCanvas::clear(Color color) { m_frame.begin(color); }
 
 void SdlCanvas::drawPicture(std::string_view name, const Affine& toView, Size size, float opacity)
 {
-    const std::optional<Placement> placement = place(toView, size, fit());
+    // Beside a frame narrower than the output, a full-width picture continues in its
+    // wide painting, if the pack has one.
+    if (fit().left >= 1 && spansFrameWidth(toView, size, fit().view.width)) {
+        auto known = m_hasWide.find(name);
+        if (known == m_hasWide.end()) {
+            known = m_hasWide.emplace(std::string(name), m_assets.exists(widePictureName(name))).first;
+        }
+        if (known->second) {
+            const std::string wide = widePictureName(name);
+            const PictureInfo listed = m_assets.picture(name), painted = m_assets.picture(wide);
+            if (!listed.placeholder && !painted.placeholder && painted.size.height == listed.size.height) {
+                const WidePlacement at = placeWide(toView, size, listed.size.width, painted.size.width);
+                drawNamed(wide, at.toView, at.size, opacity, true);
+                return;
+            }
+        }
+    }
+    drawNamed(name, toView, size, opacity, false);
+}
+
+void SdlCanvas::drawNamed(std::string_view name, const Affine& toView, Size size, float opacity, bool wide)
+{
+    std::optional<Placement> placement = place(toView, size, fit());
     if (!placement || outsideFrame(*placement, fit())) return;
+    placement->besideFrame = wide;
     m_pictures.draw(name, *placement, toByte(opacity));
 }
 
@@ -99,8 +124,11 @@ void SdlCanvas::drawNotice(const Label& label)
 void SdlCanvas::fillView(Color color)
 {
     if (color.a == 0) return;
+    // The fade darkens what is drawn beside the frame too.
     RecordedFrame::Command c;
-    c.dst = {fit().left, fit().top, fit().width(), fit().height()};
+    const SDL_Rect out = m_frame.outputRect();
+    c.dst = {0, 0, static_cast<float>(out.w), static_cast<float>(out.h)};
+    c.wide = true;
     c.r = color.r;
     c.g = color.g;
     c.b = color.b;

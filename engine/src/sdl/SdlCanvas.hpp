@@ -2,10 +2,12 @@
 // A canvas on an SDL renderer, a window's or a software one: the engine's drawing
 // calls placed in the window's pixels (Placement.hpp), their pictures and texts from
 // the caches (PictureCache.hpp, TextCache.hpp), recorded into the frame and carried
-// out at its end (RecordedFrame.hpp).
+// out at its end (RecordedFrame.hpp). Beside a frame narrower than the output, a
+// full-width picture is drawn from its wide painting (engine/ViewPlacement.hpp).
 #include <SDL.h>
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,7 +17,7 @@
 #include "Placeholders.hpp"
 #include "RecordedFrame.hpp"
 #include "TextCache.hpp"
-#include "WindowFit.hpp"
+#include "engine/WindowFit.hpp"
 #include "engine/Assets.hpp"
 #include "engine/Canvas.hpp"
 
@@ -63,6 +65,10 @@ public:
     // The rectangles the last frame drew again; none when it was drawn whole. Tests.
     const std::vector<SDL_Rect>& changedRectangles() const { return m_frame.changedRectangles(); }
     bool lastFrameWasPartial() const { return m_frame.lastFrameWasPartial(); }
+    // Whether the last frame changed nothing and so was neither drawn nor presented.
+    bool lastFrameWasSkipped() const { return m_frame.lastFrameWasSkipped(); }
+    // Presents so far (a frame presented in part counts); tests and measurements.
+    long presents() const { return m_frame.presents(); }
 
     void clear(Color color) override;
     void drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity) override;
@@ -74,6 +80,10 @@ public:
     void drawNotice(const Label& label);
 
 private:
+    void drawNamed(std::string_view name, const Affine& toView, Size size, float opacity, bool wide);
+
+    AssetLibrary& m_assets;
+    std::map<std::string, bool, std::less<>> m_hasWide; // picture: whether the pack paints it wide
     // Declared in the order they depend on each other: the caches retire their
     // textures through the frame, so the frame goes last.
     RecordedFrame m_frame;

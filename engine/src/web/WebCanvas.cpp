@@ -2,17 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "engine/Label.hpp"
 #include "engine/ParticleSystem.hpp"
+#include "engine/ViewPlacement.hpp"
 
 extern "C" {
-void vt_frame_begin();
+void vt_canvas_size(int* width, int* height);
+void vt_frame_begin(float scale, float left, float top);
+int vt_picture_ready(int id);
 void vt_clear(int r, int g, int b, int a);
 void vt_fill_view(int r, int g, int b, int a);
 void vt_load_picture(int id, const char* path, int missing);
 int vt_pictures_pending();
-void vt_draw_picture(int id, float a, float b, float c, float d, float tx, float ty, float w, float h, float opacity);
+void vt_draw_picture(int id, float a, float b, float c, float d, float tx, float ty, float w, float h, float opacity,
+                     int wide);
 void vt_load_font(const char* name, const char* path);
 void vt_draw_text(const char* font, float size, const char* text, int r, int g, int b, int a, float ta, float tb,
                   float tc, float td, float tx, float ty, float boxW, float boxH, float opacity);
@@ -20,39 +26,173 @@ void vt_draw_particles(const float* data, int count, int additive);
 }
 
 namespace eng {
+namespace {
+
+// Past this enlargement of a picture's first raster, its dense raster is drawn.
+constexpr float kDenseFromScale = 1.25f;
+
+} // namespace
 
 int WebCanvas::pending() const { return vt_pictures_pending(); }
 
-void WebCanvas::beginFrame() { vt_frame_begin(); }
-
-int WebCanvas::pictureId(std::string_view picture)
+void WebCanvas::beginFrame()
 {
-    auto it = m_pictures.find(picture);
+    int width = 0, height = 0;
+    vt_canvas_size(&width, &height);
+    const Size canvas{static_cast<float>(width), static_cast<float>(height)};
+    m_fit = WindowFit::of(kFrameUnits, canvas, false);
+    // A re-fitted canvas lost its pixels: draw it again whatever the frame holds.
+    if (!(canvas == m_lastCanvas)) m_lastFrame.clear();
+    m_lastCanvas = canvas;
+    m_frame.clear();
+}
+
+bool WebCanvas::endFrame()
+{
+    const bool same = !m_incomplete && m_frame == m_lastFrame;
+    m_incomplete = pending() > 0;
+    if (same) return false;
+    vt_frame_begin(m_fit.scaleX, m_fit.left, m_fit.top);
+    for (const Command& command : m_frame) run(command);
+    m_lastFrame.swap(m_frame);
+    return true;
+}
+
+void WebCanvas::run(const Command& c)
+{
+    const std::vector<float>& n = c.numbers;
+    switch (c.kind) {
+    case Command::Kind::Clear:
+    case Command::Kind::Fill: {
+        const auto channel = [&](int shift) { return (c.id >> shift) & 0xff; };
+        if (c.kind == Command::Kind::Clear) vt_clear(channel(24), channel(16), channel(8), channel(0));
+        else vt_fill_view(channel(24), channel(16), channel(8), channel(0));
+        break;
+    }
+    case Command::Kind::Picture:
+        vt_draw_picture(c.id, n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], c.flag);
+        break;
+    case Command::Kind::Text:
+        vt_draw_text(c.font.c_str(), n[0], c.text.c_str(), int(n[1]), int(n[2]), int(n[3]), int(n[4]), n[5], n[6], n[7],
+                     n[8], n[9], n[10], n[11], n[12], n[13]);
+        break;
+    case Command::Kind::Particles:
+        vt_draw_particles(n.data(), static_cast<int>(n.size() / 7), c.id);
+        break;
+    }
+}
+
+bool WebCanvas::exists(const std::string& file)
+{
+    auto it = m_exists.find(file);
+    if (it == m_exists.end()) it = m_exists.emplace(file, m_assets.exists(file)).first;
+    return it->second;
+}
+
+int WebCanvas::pictureId(const std::string& file)
+{
+    auto it = m_pictures.find(file);
     if (it != m_pictures.end()) return it->second;
     const int id = static_cast<int>(m_pictures.size());
-    m_pictures.emplace(std::string(picture), id);
-    const bool missing = m_assets.picture(picture).placeholder;
-    vt_load_picture(id, m_assets.pathOf(picture).c_str(), missing ? 1 : 0);
+    m_pictures.emplace(file, id);
+    // The game's own pictures are known by their headers; the dense rasters and the
+    // wide paintings the page may carry in another format, so only their presence counts.
+    const bool ours = file.find('/') == std::string::npos;
+    const bool missing = ours ? m_assets.picture(file).placeholder : !exists(file);
+    vt_load_picture(id, m_assets.pathOf(file).c_str(), missing ? 1 : 0);
+    // Drawn before it decoded: the next frame draws again.
+    m_incomplete = true;
     return id;
+}
+
+std::string WebCanvas::rasterFor(const std::string& file, float enlarged)
+{
+    const std::string dense = std::string(kDenseRasterFolder) + "/" + file;
+    return enlarged > kDenseFromScale && exists(dense) ? dense : file;
+}
+
+bool WebCanvas::hasWide(std::string_view picture)
+{
+    const std::string wide = widePictureName(picture);
+    if (!exists(wide)) return false;
+    if (m_fit.left >= 1) return true;
+    // With no room beside the frame, a dense screen still draws the wide painting, clipped
+    // to the frame: the dense pack carries the painting's 2x raster only, not its middle.
+    const std::string dense = std::string(kDenseRasterFolder) + "/";
+    return m_fit.scaleX > kDenseFromScale && !exists(dense + std::string(picture)) && exists(dense + wide);
+}
+
+void WebCanvas::preload(std::string_view picture)
+{
+    // Drawn at its own size, a picture is enlarged as much as a unit is.
+    const std::string name(picture);
+    const bool wide = hasWide(picture);
+    // With no room beside the frame, a picture with a wide painting is drawn from it.
+    if (!wide || m_fit.left >= 1) pictureId(rasterFor(name, m_fit.scaleX));
+    if (wide) pictureId(rasterFor(widePictureName(picture), m_fit.scaleX));
 }
 
 void WebCanvas::loadFont(const std::string& file)
 {
     if (!m_fonts.insert(file).second) return;
     vt_load_font(file.c_str(), m_assets.pathOf(file).c_str());
+    m_incomplete = true;
 }
 
-void WebCanvas::clear(Color color) { vt_clear(color.r, color.g, color.b, color.a); }
+namespace {
+
+int packed(Color c) { return int((unsigned(c.r) << 24) | (unsigned(c.g) << 16) | (unsigned(c.b) << 8) | c.a); }
+
+} // namespace
+
+void WebCanvas::clear(Color color)
+{
+    Command c;
+    c.kind = Command::Kind::Clear;
+    c.id = packed(color);
+    m_frame.push_back(std::move(c));
+}
 
 void WebCanvas::fillView(Color color)
 {
     if (color.a == 0) return;
-    vt_fill_view(color.r, color.g, color.b, color.a);
+    Command c;
+    c.kind = Command::Kind::Fill;
+    c.id = packed(color);
+    m_frame.push_back(std::move(c));
 }
 
-void WebCanvas::drawPicture(std::string_view picture, const Affine& m, Size size, float opacity)
+void WebCanvas::drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity)
 {
-    vt_draw_picture(pictureId(picture), m.a, m.b, m.c, m.d, m.tx, m.ty, size.width, size.height, opacity);
+    std::string file(picture);
+    Affine m = toView;
+    bool wide = false;
+    if (hasWide(picture) && spansFrameWidth(toView, size, m_fit.view.width)) {
+        const std::string painted = widePictureName(picture);
+        const PictureInfo listed = m_assets.picture(file);
+        const std::optional<Size> wideSize = m_assets.listedSize(painted);
+        if (!listed.placeholder && wideSize && wideSize->height == listed.size.height) {
+            const WidePlacement at = placeWide(toView, size, listed.size.width, wideSize->width);
+            file = painted;
+            m = at.toView;
+            size = at.size;
+            wide = true;
+        }
+    }
+    const Size raster = wide ? m_assets.listedSize(file).value_or(size) : m_assets.picture(file).size;
+    const float enlarged = std::hypot(m.a, m.b) * m_fit.scaleX * size.width / std::max(1.0f, raster.width);
+    int id = pictureId(rasterFor(file, enlarged));
+    // Still decoding (the screen just grew denser): the first raster meanwhile.
+    if (!vt_picture_ready(id)) {
+        m_incomplete = true;
+        id = pictureId(file);
+    }
+    Command c;
+    c.kind = Command::Kind::Picture;
+    c.id = id;
+    c.flag = wide && m_fit.left >= 1 ? 1 : 0;
+    c.numbers = {m.a, m.b, m.c, m.d, m.tx, m.ty, size.width, size.height, opacity};
+    m_frame.push_back(std::move(c));
 }
 
 void WebCanvas::drawText(const Label& label, const Affine& m, float opacity)
@@ -62,8 +202,13 @@ void WebCanvas::drawText(const Label& label, const Affine& m, float opacity)
     loadFont(label.font());
     const Color c = label.color();
     const Size box = label.contentSize();
-    vt_draw_text(label.font().c_str(), label.fontSize(), label.text().c_str(), c.r, c.g, c.b, c.a, m.a, m.b, m.c, m.d,
-                 m.tx, m.ty, box.width, box.height, opacity);
+    Command command;
+    command.kind = Command::Kind::Text;
+    command.font = label.font();
+    command.text = label.text();
+    command.numbers = {label.fontSize(), float(c.r), float(c.g), float(c.b), float(c.a), m.a, m.b, m.c, m.d,
+                       m.tx, m.ty, box.width, box.height, opacity};
+    m_frame.push_back(std::move(command));
 }
 
 void WebCanvas::drawParticles(const ParticleSystem& system, const Affine& parentToView, float opacity)
@@ -77,7 +222,11 @@ void WebCanvas::drawParticles(const ParticleSystem& system, const Affine& parent
         m_particles.insert(m_particles.end(), {at.x, at.y, std::max(0.0f, p.size) * scale, p.r, p.g, p.b, p.a * opacity});
     }
     const bool additive = simulation->description().blend == ParticleBlend::Additive;
-    vt_draw_particles(m_particles.data(), static_cast<int>(m_particles.size() / 7), additive ? 1 : 0);
+    Command c;
+    c.kind = Command::Kind::Particles;
+    c.id = additive ? 1 : 0;
+    c.numbers = m_particles;
+    m_frame.push_back(std::move(c));
 }
 
 } // namespace eng

@@ -9,13 +9,17 @@
 
 #include "engine/Director.hpp"
 
-// The canvas's rectangle on the page, in CSS pixels: left, top, width, height.
+// The canvas's rectangle on the page, in CSS pixels: left, top, width, height; then
+// its backing store's width and height in device pixels.
 EM_JS(void, vt_canvas_rect, (double* out), {
-    const r = document.getElementById('game').getBoundingClientRect();
+    const canvas = document.getElementById('game');
+    const r = canvas.getBoundingClientRect();
     HEAPF64[out >> 3] = r.left;
     HEAPF64[(out >> 3) + 1] = r.top;
     HEAPF64[(out >> 3) + 2] = r.width;
     HEAPF64[(out >> 3) + 3] = r.height;
+    HEAPF64[(out >> 3) + 4] = canvas.width;
+    HEAPF64[(out >> 3) + 5] = canvas.height;
 });
 
 namespace eng {
@@ -39,7 +43,9 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* user)
     for (int i = 0; i < event->numTouches; ++i) {
         const EmscriptenTouchPoint& t = event->touches[i];
         if (!t.isChanged) continue;
-        input->finger(phase, t.identifier, input->toView(static_cast<double>(t.clientX), static_cast<double>(t.clientY)));
+        bool inFrame = false;
+        const Vec2 at = input->toView(static_cast<double>(t.clientX), static_cast<double>(t.clientY), &inFrame);
+        input->finger(phase, t.identifier, at, inFrame);
     }
     // True: the browser sends no mouse events for this touch, and does not scroll.
     return EM_TRUE;
@@ -52,8 +58,9 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* user)
     const WebInput::Phase phase = type == EMSCRIPTEN_EVENT_MOUSEDOWN   ? WebInput::Phase::Began
                                   : type == EMSCRIPTEN_EVENT_MOUSEMOVE ? WebInput::Phase::Moved
                                                                        : WebInput::Phase::Ended;
-    input->mouse(phase, event->button,
-                 input->toView(static_cast<double>(event->clientX), static_cast<double>(event->clientY)));
+    bool inFrame = false;
+    const Vec2 at = input->toView(static_cast<double>(event->clientX), static_cast<double>(event->clientY), &inFrame);
+    input->mouse(phase, event->button, at, inFrame);
     return EM_TRUE;
 }
 
@@ -63,8 +70,9 @@ EM_BOOL onWheel(int /*type*/, const EmscriptenWheelEvent* event, void* user)
     // Lines and pages are rare (some mice on some systems): count them as notches.
     const double perUnit = event->deltaMode == DOM_DELTA_PIXEL ? 1.0 : event->deltaMode == DOM_DELTA_LINE ? 33.0 : 400.0;
     const EmscriptenMouseEvent& m = event->mouse;
-    input->wheel(event->deltaY * perUnit, m.ctrlKey != 0,
-                 input->toView(static_cast<double>(m.clientX), static_cast<double>(m.clientY)));
+    bool inFrame = false;
+    const Vec2 at = input->toView(static_cast<double>(m.clientX), static_cast<double>(m.clientY), &inFrame);
+    input->wheel(event->deltaY * perUnit, m.ctrlKey != 0, at, inFrame);
     // True: the page neither scrolls nor zooms itself.
     return EM_TRUE;
 }
@@ -85,14 +93,15 @@ void WebInput::attach()
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, onMouse);
 }
 
-Vec2 WebInput::toView(double x, double y) const
+Vec2 WebInput::toView(double x, double y, bool* inFrame) const
 {
-    double rect[4] = {0, 0, 1, 1};
+    double rect[6] = {0, 0, 1, 1, 1, 1};
     vt_canvas_rect(rect);
-    const Size view = m_director.visibleSize();
-    const double fx = view.width / std::max(1.0, rect[2]);
-    const double fy = view.height / std::max(1.0, rect[3]);
-    return {static_cast<float>((x - rect[0]) * fx), static_cast<float>(view.height - (y - rect[1]) * fy)};
+    // CSS pixels to the canvas's backing pixels, then through the frame's fit.
+    const Vec2 pixel{static_cast<float>((x - rect[0]) * rect[4] / std::max(1.0, rect[2])),
+                     static_cast<float>((y - rect[1]) * rect[5] / std::max(1.0, rect[3]))};
+    if (inFrame) *inFrame = m_fit.containsPixel(pixel);
+    return m_fit.toView(pixel);
 }
 
 void WebInput::poll() { m_fingers.poll(emscripten_get_now()); }
@@ -100,8 +109,10 @@ void WebInput::poll() { m_fingers.poll(emscripten_get_now()); }
 // While a scene change waits for its pack (between handlers, a pending change is a held
 // one) the game gets no touch: the player sees a progress bar, and a touch then is lost
 // as one on a frozen screen would be (a finger already down ends outside the view).
-void WebInput::finger(Phase phase, long identifier, Vec2 at)
+void WebInput::finger(Phase phase, long identifier, Vec2 at, bool inFrame)
 {
+    // A finger the gestures never saw land is ignored to its end.
+    if (phase == Phase::Began && !inFrame) return;
     const double ms = emscripten_get_now();
     if (m_director.hasPendingChange()) {
         if (phase == Phase::Ended || phase == Phase::Cancelled) m_fingers.cancel(identifier, kOutside, ms);
@@ -115,8 +126,9 @@ void WebInput::finger(Phase phase, long identifier, Vec2 at)
     }
 }
 
-void WebInput::mouse(Phase phase, int button, Vec2 at)
+void WebInput::mouse(Phase phase, int button, Vec2 at, bool inFrame)
 {
+    if (phase == Phase::Began && !inFrame) return;
     if (m_director.hasPendingChange()) {
         m_panning = false;
         if (phase == Phase::Ended && button == 0 && m_mouseDown) {
@@ -147,9 +159,9 @@ void WebInput::mouse(Phase phase, int button, Vec2 at)
     }
 }
 
-void WebInput::wheel(double deltaY, bool pinch, Vec2 at)
+void WebInput::wheel(double deltaY, bool pinch, Vec2 at, bool inFrame)
 {
-    if (deltaY == 0 || !std::isfinite(deltaY) || m_director.hasPendingChange()) return;
+    if (!inFrame || deltaY == 0 || !std::isfinite(deltaY) || m_director.hasPendingChange()) return;
     const double factor = std::exp(-deltaY * (pinch ? kPinchPerPixel : kWheelPerPixel));
     m_touches.zoomBy(at, static_cast<float>(factor));
 }

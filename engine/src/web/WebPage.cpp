@@ -20,6 +20,7 @@
 #include "engine/Lifecycle.hpp"
 #include "engine/Log.hpp"
 #include "engine/SceneDump.hpp"
+#include "engine/ViewPlacement.hpp"
 
 extern "C" {
 void vt_view_size(int* width, int* height);
@@ -98,6 +99,7 @@ EM_BOOL onFrame(double now, void*)
     if (page.canvas->pending() == 0) {
         page.canvas->beginFrame();
         drawFrame(director, *page.canvas);
+        page.canvas->endFrame();
         page.firstFrameDrawn = true;
     }
     vt_frame_cost(emscripten_get_now() - start);
@@ -162,15 +164,16 @@ void runWeb(Application& app, const WebOptions& options)
     Director& director = engine.director();
     // The page says when a scene's pack is in (web/packs.tsv names the scenes).
     director.setSceneGate([](const Scene& scene) { return vt_scene_ready(scene.className().c_str()) != 0; });
-    // The visible size is the canvas's backing store when the view is made: the
-    // largest 4:3 rectangle of the page, in device pixels. Later resizes re-fit the
-    // canvas and scale the frame, changing nothing in the game.
+    // The view is the frame of kFrameUnits on every screen; the canvas covers the page
+    // in device pixels and fits the frame into it, frame by frame, so a resize or a
+    // turn of the phone changes nothing in the game.
     director.setViewFactory([](const std::string&) {
         int width = 0, height = 0;
         vt_view_size(&width, &height);
-        return Size{static_cast<float>(std::max(16, width)), static_cast<float>(std::max(16, height))};
+        g_page->canvas->beginFrame(); // the fit, for the pictures the first screen names
+        return kFrameUnits;
     });
-    page.input = std::make_unique<WebInput>(director, engine.touches());
+    page.input = std::make_unique<WebInput>(director, page.canvas->fit(), engine.touches());
     page.input->attach();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
 
@@ -193,9 +196,9 @@ void shareLink(std::string_view title, std::string_view link)
 
 } // namespace eng
 
-// Test hooks for the page's own tests: {"view": [w, h], "fading", "picturesPending",
-// "scenes": the runner's dump},
-// and the settings as the store holds them.
+// Test hooks for the page's own tests: {"view": [w, h], "frame": [left, top, w, h],
+// "fading", "picturesPending", "scenes": the runner's dump}, and the settings as the
+// store holds them.
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* vt_dump()
@@ -206,6 +209,11 @@ EMSCRIPTEN_KEEPALIVE const char* vt_dump()
     if (eng::g_page->engine) {
         const eng::Director& director = eng::g_page->engine->director();
         json.key("view").beginArray().value(director.visibleSize().width).value(director.visibleSize().height).endArray();
+        // Where that view is on the canvas, in its backing pixels: left, top, width, height.
+        if (eng::g_page->canvas) {
+            const eng::WindowFit& fit = eng::g_page->canvas->fit();
+            json.key("frame").beginArray().value(fit.left).value(fit.top).value(fit.width()).value(fit.height()).endArray();
+        }
         // What the page's tests wait for: no touch begins during a fade, and a frame is
         // drawn only once every picture it names has decoded.
         json.field("fading", director.isFading());

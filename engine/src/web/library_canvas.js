@@ -4,8 +4,10 @@ mergeInto(LibraryManager.library, {
   $VT: {
     canvas: null,
     ctx: null,
-    viewW: 1, viewH: 1,   // the visible size, fixed when the view is made
+    viewW: 1024, viewH: 768, // the view: the frame, in units
     scale: 1,             // backing pixels per view unit in this frame
+    left: 0, top: 0,      // the frame's corner in backing pixels (the canvas covers the page)
+    clipped: false,       // drawing is clipped to the frame (WebCanvas.cpp says when not)
     pictures: [],         // id -> ImageBitmap | canvas | null while decoding
     pending: 0,           // pictures still decoding, or waiting for their pack
     paths: [],            // id -> file
@@ -54,7 +56,23 @@ mergeInto(LibraryManager.library, {
     // Content rectangle [0, w] x [0, h] (y up) through the affine into backing pixels (y down).
     transform: function (a, b, c, d, tx, ty, h) {
       const k = VT.scale;
-      VT.ctx.setTransform(k * a, -k * b, -k * c, k * d, k * (c * h + tx), k * (VT.viewH - d * h - ty));
+      VT.ctx.setTransform(k * a, -k * b, -k * c, k * d, VT.left + k * (c * h + tx), VT.top + k * (VT.viewH - d * h - ty));
+    },
+    // Everything is clipped to the frame but the wide paintings and the fade, which
+    // reach beside it. The clip is a saved state, entered and left only on a change.
+    clipToFrame: function (clip) {
+      const ctx = VT.ctx;
+      if (clip === VT.clipped) return;
+      if (clip) {
+        ctx.save();
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.beginPath();
+        ctx.rect(VT.left, VT.top, VT.viewW * VT.scale, VT.viewH * VT.scale);
+        ctx.clip();
+      } else {
+        ctx.restore();
+      }
+      VT.clipped = clip;
     },
   },
 
@@ -64,23 +82,31 @@ mergeInto(LibraryManager.library, {
     VT.canvas = canvas;
     VT.ctx = canvas.getContext('2d', { alpha: false });
     VT.placeholder = VT.makePlaceholder();
-    VT.viewW = canvas.width;
-    VT.viewH = canvas.height;
     HEAP32[outW >> 2] = canvas.width;
     HEAP32[outH >> 2] = canvas.height;
   },
 
+  // The canvas's backing store, in device pixels: the page re-fits it on a resize.
+  vt_canvas_size__deps: ['$VT'],
+  vt_canvas_size: function (outW, outH) {
+    HEAP32[outW >> 2] = VT.canvas.width;
+    HEAP32[outH >> 2] = VT.canvas.height;
+  },
+
+  // The frame's fit in this frame (WebCanvas.cpp works it out).
   vt_frame_begin__deps: ['$VT'],
-  vt_frame_begin: function () {
-    // The page re-fits the canvas on a resize; the game's view keeps its size and the
-    // frame is scaled uniformly into the new backing store.
-    VT.scale = VT.canvas.width / VT.viewW;
+  vt_frame_begin: function (scale, left, top) {
+    if (VT.clipped) { VT.ctx.restore(); VT.clipped = false; }
+    VT.scale = scale;
+    VT.left = left;
+    VT.top = top;
     VT.ctx.globalAlpha = 1;
     VT.ctx.globalCompositeOperation = 'source-over';
   },
 
   vt_clear__deps: ['$VT'],
   vt_clear: function (r, g, b, a) {
+    VT.clipToFrame(false);
     const ctx = VT.ctx;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
@@ -90,6 +116,8 @@ mergeInto(LibraryManager.library, {
 
   vt_fill_view__deps: ['$VT'],
   vt_fill_view: function (r, g, b, a) {
+    // The fade darkens what is drawn beside the frame too.
+    VT.clipToFrame(false);
     const ctx = VT.ctx;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
@@ -107,6 +135,7 @@ mergeInto(LibraryManager.library, {
     const path = UTF8ToString(pathPtr);
     VT.pictures[id] = null;
     const page = Module['veltranePage'];
+    if (page && page.pictureLoaded) page.pictureLoaded(path);
     const decode = blob => createImageBitmap(blob).then(
       bitmap => { VT.pictures[id] = bitmap; },
       () => { VT.pictures[id] = VT.placeholder; VT.message('diag', '[web] cannot decode picture ' + path); });
@@ -114,10 +143,12 @@ mergeInto(LibraryManager.library, {
     VT.paths[id] = path;
     if (stored === null) {
       // Its pack is not in yet: it counts as decoding until it is, so no frame is drawn
-      // without it (the scene that named it waits for that pack anyway).
-      VT.pending++;
+      // without it (the scene that named it waits for that pack anyway). A dense raster
+      // does not count: the canvas draws the first raster until it is in.
+      const dense = page.isDense && page.isDense(path);
+      if (!dense) VT.pending++;
       page.whenPicture(path).then(blob => (blob ? decode(blob) : (VT.pictures[id] = VT.placeholder)))
-        .finally(() => { VT.pending--; });
+        .finally(() => { if (!dense) VT.pending--; });
       return;
     }
     if (stored === undefined) {
@@ -131,11 +162,14 @@ mergeInto(LibraryManager.library, {
     setTimeout(() => decode(stored).finally(() => { VT.pending--; }), 0);
   },
 
+  vt_picture_ready__deps: ['$VT'],
+  vt_picture_ready: function (id) { return VT.pictures[id] ? 1 : 0; },
+
   vt_pictures_pending__deps: ['$VT'],
   vt_pictures_pending: function () { return VT.pending; },
 
   vt_draw_picture__deps: ['$VT'],
-  vt_draw_picture: function (id, a, b, c, d, tx, ty, w, h, opacity) {
+  vt_draw_picture: function (id, a, b, c, d, tx, ty, w, h, opacity, wide) {
     const picture = VT.pictures[id];
     if (!picture) {
       // A frame drawn without one of its pictures: the page's tests look for these.
@@ -144,6 +178,7 @@ mergeInto(LibraryManager.library, {
       return;
     }
     if (opacity <= 0) return;
+    VT.clipToFrame(!wide);
     VT.transform(a, b, c, d, tx, ty, h);
     VT.ctx.globalAlpha = opacity;
     VT.ctx.drawImage(picture, 0, 0, w, h);
@@ -169,6 +204,7 @@ mergeInto(LibraryManager.library, {
   vt_draw_text: function (fontPtr, size, textPtr, r, g, b, a, ta, tb, tc, td, tx, ty, boxW, boxH, opacity) {
     if (opacity <= 0) return;
     const family = (VT.fonts && VT.fonts.get(UTF8ToString(fontPtr))) || 'sans-serif';
+    VT.clipToFrame(true);
     const ctx = VT.ctx;
     VT.transform(ta, tb, tc, td, tx, ty, boxH);
     ctx.font = `${size}px "${family}"`;
@@ -185,6 +221,7 @@ mergeInto(LibraryManager.library, {
   // `data`: n particles of (x, y, size, r, g, b, a), view units and 0..1.
   vt_draw_particles__deps: ['$VT'],
   vt_draw_particles: function (data, n, additive) {
+    VT.clipToFrame(true);
     const ctx = VT.ctx, k = VT.scale, f = HEAPF32, base = data >> 2;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalCompositeOperation = additive ? 'lighter' : 'source-over';
@@ -193,7 +230,8 @@ mergeInto(LibraryManager.library, {
       const size = f[p + 2] * k;
       if (size <= 0 || f[p + 6] <= 0) continue;
       ctx.globalAlpha = Math.min(1, f[p + 6]);
-      ctx.drawImage(VT.dot(f[p + 3], f[p + 4], f[p + 5]), f[p] * k - size / 2, (VT.viewH - f[p + 1]) * k - size / 2, size, size);
+      ctx.drawImage(VT.dot(f[p + 3], f[p + 4], f[p + 5]), VT.left + f[p] * k - size / 2,
+                    VT.top + (VT.viewH - f[p + 1]) * k - size / 2, size, size);
     }
     ctx.globalCompositeOperation = 'source-over';
   },

@@ -1,19 +1,9 @@
-#include "WindowFit.hpp"
+#include "engine/WindowFit.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 namespace eng {
-
-Size chooseVisibleSize(Size drawable, bool fill)
-{
-    const float w = std::max(1.0f, std::floor(drawable.width));
-    const float h = std::max(1.0f, std::floor(drawable.height));
-    if (fill) return {w, h};
-    // Whole pixels; the 4:3 side that does not fit is the one cut short.
-    if (w * 3 > h * 4) return {std::max(1.0f, std::floor(h * 4 / 3)), h};
-    return {w, std::max(1.0f, std::floor(w * 3 / 4))};
-}
 
 WindowFit WindowFit::of(Size view, Size drawable, bool fill)
 {

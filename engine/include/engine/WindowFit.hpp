@@ -1,15 +1,12 @@
 #pragma once
-// Where the game's frame lands in the window. The frame's size in view units (the
-// visible size) is chosen once, when the window opens; afterwards every change of the
-// window's drawable only changes how the frame is fitted into it: uniformly, centred,
-// with black bars, or (when the player asked to fill the window) per axis.
+// Where the game's frame lands on a device (a window's drawable, a page's canvas), in
+// pixels. The frame is the view of kFrameUnits
+// (engine/ViewPlacement.hpp) on every device; the device's size only changes how
+// it is fitted: uniformly, centred, with room beside it for the wide paintings, or
+// (when the player asked to fill the window) per axis.
 #include "engine/Types.hpp"
 
 namespace eng {
-
-// The visible size for a drawable of this many pixels: the largest 4:3 rectangle in
-// it, or the whole drawable when `fill` is set. Whole pixels, at least 1 x 1.
-Size chooseVisibleSize(Size drawable, bool fill);
 
 struct WindowFit {
     // Pixels per view unit, per axis, and the frame's top-left corner in pixels.

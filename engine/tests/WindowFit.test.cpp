@@ -1,37 +1,37 @@
-// The frame's shape and where it lands: the largest 4:3 rectangle of any drawable, in
-// whole pixels, centred with bars; a touch maps back to the view point drawn there.
+// The frame's shape and where it lands: the view of 1024 x 768 units as large as any
+// drawable holds it, centred on whole pixels; a touch maps back to the view point drawn
+// there.
 #include <gtest/gtest.h>
 
-#include "WindowFit.hpp"
+#include "engine/WindowFit.hpp"
+#include "engine/ViewPlacement.hpp"
 
 namespace {
 
 struct FitCase {
     eng::Size drawable;
-    eng::Size visible; // chosen when the window opens
-    float left, top;   // where that frame lands in the same drawable
+    float scale;     // pixels per unit
+    float left, top; // where the frame lands
 };
 
-TEST(WindowFit, LargestFourByThreeFrameCentredInAnyDrawable)
+TEST(WindowFit, FrameOfViewUnitsCentredInAnyDrawable)
 {
     const FitCase cases[] = {
-        {{1024, 768}, {1024, 768}, 0, 0},
-        {{1920, 1080}, {1440, 1080}, 240, 0},
-        {{2880, 1800}, {2400, 1800}, 240, 0},  // a HiDPI laptop, in pixels
-        {{768, 1024}, {768, 576}, 0, 224},      // portrait: bars above and below
-        {{1366, 768}, {1024, 768}, 171, 0},     // odd bar widths stay on whole pixels
-        {{1001, 750}, {1000, 750}, 0, 0},
+        {{1024, 768}, 1, 0, 0},
+        {{1920, 1080}, 1.40625f, 240, 0},
+        {{2560, 1440}, 1.875f, 320, 0},
+        {{2880, 1800}, 2.34375f, 240, 0},       // a HiDPI laptop, in pixels
+        {{768, 1024}, 0.75f, 0, 224},           // portrait: bars above and below
+        {{1366, 768}, 1, 171, 0},               // odd widths beside it stay on whole pixels
+        {{2400, 1080}, 1.40625f, 480, 0},       // a 20:9 phone in landscape
     };
     for (const FitCase& c : cases) {
-        const eng::Size visible = eng::chooseVisibleSize(c.drawable, false);
-        EXPECT_EQ(visible, c.visible) << c.drawable.width << "x" << c.drawable.height;
-        const eng::WindowFit fit = eng::WindowFit::of(visible, c.drawable, false);
-        EXPECT_FLOAT_EQ(fit.scaleX, 1.0f);
+        const eng::WindowFit fit = eng::WindowFit::of(eng::kFrameUnits, c.drawable, false);
+        EXPECT_FLOAT_EQ(fit.scaleX, c.scale) << c.drawable.width << "x" << c.drawable.height;
+        EXPECT_FLOAT_EQ(fit.scaleY, c.scale) << c.drawable.width << "x" << c.drawable.height;
         EXPECT_FLOAT_EQ(fit.left, c.left) << c.drawable.width << "x" << c.drawable.height;
         EXPECT_FLOAT_EQ(fit.top, c.top) << c.drawable.width << "x" << c.drawable.height;
     }
-    // Filling the window keeps it whole.
-    EXPECT_EQ(eng::chooseVisibleSize({1920, 1080}, true), (eng::Size{1920, 1080}));
 }
 
 TEST(WindowFit, RefitsUniformlyOrPerAxisAndTouchesMapBack)
