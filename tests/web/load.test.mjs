@@ -3,7 +3,7 @@
 import { test, expect } from '@playwright/test';
 import { createSiteServer } from '../../web/serve.mjs';
 import { readFileSync } from 'node:fs';
-import { dump, findNode, runningScene, tapAt, logLines, diagLines, findAllObjects } from './helpers.mjs';
+import { dump, findNode, runningScene, tapAt, toPage, logLines, diagLines, findAllObjects } from './helpers.mjs';
 
 const site = process.env.VELTRANE_SITE || new URL('../../build-web/site', import.meta.url).pathname;
 
@@ -53,7 +53,9 @@ test('a first visit sends each file once, and only the code, the page and the ti
     for (const r of sent) counts[r.path === '/' ? '/index.html' : r.path] = (counts[r.path === '/' ? '/index.html' : r.path] || 0) + 1;
     const twice = Object.entries(counts).filter(([, n]) => n > 1);
     expect(twice).toEqual([]);
-    for (const pack of index.packs) expect(counts["/" + pack.url], JSON.stringify(counts)).toBe(1);
+    // Every pack once; the dense rasters' packs only on a dense screen.
+    const dense = await page.evaluate(() => window.veltrane.densePack);
+    for (const pack of index.packs) expect(counts["/" + pack.url], JSON.stringify(counts)).toBe(pack.dense && !dense ? undefined : 1);
     expect(page.evaluate(() => window.veltrane.missing)).resolves.toEqual([]);
     info.annotations.push({ type: 'bytes', description: `before the first frame ${before.total}, in all ${after.total}` });
 
@@ -61,7 +63,7 @@ test('a first visit sends each file once, and only the code, the page and the ti
     await context.setOffline(true);
     await page.reload();
     await firstFrame(page);
-    await expect.poll(() => page.evaluate(() => window.veltrane.packs.every(p => p.arrivedAt > 0)), { timeout: 15_000 }).toBe(true);
+    await expect.poll(() => page.evaluate(() => window.veltrane.packs.every(p => p.arrivedAt > 0 || (p.dense && !window.veltrane.densePack))), { timeout: 15_000 }).toBe(true);
   } finally {
     await context.setOffline(false);
     server.close();
@@ -73,15 +75,13 @@ test('a first visit sends each file once, and only the code, the page and the ti
 async function tapInto(page, name, next, timeout = 60_000) {
   const end = Date.now() + timeout;
   while (Date.now() < end) {
-    const { view, scenes } = await dump(page);
+    const { view, frame, scenes } = await dump(page);
     if (scenes[0].scene === next) return;
     const node = findNode(scenes[0].tree, name);
     const waiting = await page.evaluate(() => document.getElementById('waiting').classList.contains('shown'));
     if (node && !waiting) {
-      const rect = await page.evaluate(() => document.getElementById('game').getBoundingClientRect().toJSON());
       const [x0, y0, x1, y1] = node.box;
-      await tapAt(page, { x: rect.left + ((x0 + x1) / 2 / view[0]) * rect.width,
-                          y: rect.top + ((view[1] - (y0 + y1) / 2) / view[1]) * rect.height });
+      await tapAt(page, await toPage(page, view, (x0 + x1) / 2, (y0 + y1) / 2, frame));
     }
     await page.waitForTimeout(100);
   }

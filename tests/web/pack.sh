@@ -27,6 +27,11 @@ painted = lambda x, y: (40 + x * 60 // 320, 30 + y * 50 // 240, 90 + rnd.randran
 png(sys.argv[1] + '/Big Bg.png', 320, 240, painted)
 png(sys.argv[1] + '/2x/Big Bg.png', 640, 480, lambda x, y: painted(x // 2, y // 2))
 png(sys.argv[1] + '/Small.png', 40, 20, lambda x, y: (200, 30, 30, 255))
+# A wide painting of Small.png: its own dense raster then stays out (the painting's holds it).
+import os; os.makedirs(sys.argv[1] + '/wide', exist_ok=True); os.makedirs(sys.argv[1] + '/2x/wide', exist_ok=True)
+png(sys.argv[1] + '/wide/Small.png', 70, 20, lambda x, y: (200, 30, 30, 255))
+png(sys.argv[1] + '/2x/Small.png', 80, 40, lambda x, y: (200, 30, 30, 255))
+png(sys.argv[1] + '/2x/wide/Small.png', 140, 40, lambda x, y: (200, 30, 30, 255))
 EOF
 printf 'not a real sound' >"$pack/Click.mp3"
 printf 'left over' >"$pack/unlisted.png"
@@ -39,7 +44,7 @@ with wave.open(sys.argv[1], 'wb') as w:
 EOF2
 lame --quiet -b 160 "$work/tone.wav" "$pack/Tune.mp3"
 cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$pack/Face.ttf"
-printf '# kind\tname\twidth\theight\n\npicture\tBig Bg.png\t320\t240\npicture\tSmall.png\t40\t20\nsound\tClick.mp3\nmusic\tTune.mp3\nfont\tFace.ttf\n' \
+printf '# kind\tname\twidth\theight\n\npicture\tBig Bg.png\t320\t240\npicture\tSmall.png\t40\t20\nwide\twide/Small.png\t70\t20\nsound\tClick.mp3\nmusic\tTune.mp3\nfont\tFace.ttf\n' \
   >"$work/manifest.tsv"
 
 passed=0 failed=0
@@ -53,8 +58,11 @@ pack_page() { VELTRANE_WEB_QUANTISE_BYTES=$small_bytes scripts/web-pack.sh "$pac
 
 pack_page >/dev/null
 out="$work/out"
-check "only the listed files, no 2x folder" [ "$(listing "$out/game")" = "./Big Bg.png ./Click.mp3 ./Face.ttf ./Small.png ./Tune.mp3 " ]
-check "pixels of the listed pictures only" [ "$(listing "$out/pictures")" = "./Big Bg.png ./Small.png " ]
+check "only the listed files and their dense rasters, but none for a picture with a wide painting" \
+  [ "$(listing "$out/game")" = "./2x/Big Bg.png ./2x/wide/Small.png ./Big Bg.png ./Click.mp3 ./Face.ttf ./Small.png ./Tune.mp3 ./wide/Small.png " ]
+check "pixels of the listed pictures and their dense rasters only" \
+  [ "$(listing "$out/pictures")" = "./2x/Big Bg.png ./2x/wide/Small.png ./Big Bg.png ./Small.png ./wide/Small.png " ]
+check "a dense raster's header is its own" cmp -s "$out/game/2x/Big Bg.png" <(head -c 33 "$pack/2x/Big Bg.png")
 for name in "Big Bg.png" Small.png; do
   check "the game's $name is the PNG header alone" cmp -s "$out/game/$name" <(head -c 33 "$pack/$name")
 done

@@ -12,6 +12,7 @@ mergeInto(LibraryManager.library, {
     pending: 0,           // pictures still decoding, or waiting for their pack
     paths: [],            // id -> file
     missed: [],           // id -> true once a frame was drawn without it
+    coming: [],           // id -> true while its pack is still to come
     placeholder: null,
     dots: null,           // quantised colour -> a tinted dot (a Map, made on first use)
     fonts: null,          // file name -> CSS family (a Map)
@@ -147,8 +148,9 @@ mergeInto(LibraryManager.library, {
       // does not count: the canvas draws the first raster until it is in.
       const dense = page.isDense && page.isDense(path);
       if (!dense) VT.pending++;
+      VT.coming[id] = true;
       page.whenPicture(path).then(blob => (blob ? decode(blob) : (VT.pictures[id] = VT.placeholder)))
-        .finally(() => { if (!dense) VT.pending--; });
+        .finally(() => { VT.coming[id] = false; if (!dense) VT.pending--; });
       return;
     }
     if (stored === undefined) {
@@ -161,6 +163,9 @@ mergeInto(LibraryManager.library, {
     VT.pending++;
     setTimeout(() => decode(stored).finally(() => { VT.pending--; }), 0);
   },
+
+  vt_picture_coming__deps: ['$VT'],
+  vt_picture_coming: function (id) { return VT.coming[id] ? 1 : 0; },
 
   vt_picture_ready__deps: ['$VT'],
   vt_picture_ready: function (id) { return VT.pictures[id] ? 1 : 0; },
