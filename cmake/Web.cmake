@@ -1,9 +1,10 @@
 # The browser build (emcmake, see scripts/web.sh): the engine and the game from the
 # same sources as the desktop, the web backend in place of SDL, and two programs:
-#   veltrane.js/.wasm/.data  the page's game, with the asset pack packed beside it;
+#   veltrane.js/.wasm        the page's game (its packs: web/make-site.mjs);
 #   veltrane_runner.js/.wasm  the headless runner for Node, on the real file system.
 # The pack itself is built natively (tools/assetgen), laid out for the page by
-# scripts/web-pack.sh and handed in as VELTRANE_WEB_ASSETS.
+# scripts/web-pack.sh and handed in as VELTRANE_WEB_ASSETS (its game/ folder is what the
+# runner parity reads).
 set(VELTRANE_WEB_ASSETS "" CACHE PATH "The page's asset pack (build-web/pack, scripts/web-pack.sh)")
 if(NOT IS_DIRECTORY "${VELTRANE_WEB_ASSETS}")
   message(FATAL_ERROR "VELTRANE_WEB_ASSETS must name the page's asset pack (build-web/pack)")
@@ -24,26 +25,20 @@ add_library(veltrane_web STATIC ${WEB_SOURCES})
 target_include_directories(veltrane_web PRIVATE engine/src/web)
 target_link_libraries(veltrane_web PUBLIC veltrane_game)
 
-# The page's game. The pack goes into veltrane.data, which the page loads with a
-# progress bar before main() runs.
+# The page's game. The page brings the pack in (web/make-site.mjs lays out its packs):
+# the first before main() runs, the rest while the game runs.
 add_executable(veltrane app/web/PageMain.cpp)
 target_link_libraries(veltrane PRIVATE veltrane_web)
 set(page_link_options
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sINITIAL_MEMORY=33554432
   "-sEXPORTED_FUNCTIONS=_main,_vt_dump,_vt_settings,_vt_first_frame_drawn,_vt_back,_vt_interrupt"
-  # The dense pack (veltrane-dense.js, on dense screens) is a package of its own.
-  "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,FS,FS_createPath,FS_createDataFile,FS_createPreloadedFile,addRunDependency,removeRunDependency"
-  "--preload-file" "${VELTRANE_WEB_ASSETS}@/assets")
+  "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,FS,addRunDependency,removeRunDependency")
 foreach(library IN LISTS WEB_LIBRARIES)
   # SHELL: keeps each flag with its file (CMake would merge the repeated flag).
   list(APPEND page_link_options "SHELL:--js-library ${library}")
 endforeach()
 target_link_options(veltrane PRIVATE ${page_link_options})
 set_property(TARGET veltrane APPEND PROPERTY LINK_DEPENDS ${WEB_LIBRARIES})
-# scripts/web-pack.sh touches this beside the pack when the pack changes.
-if(EXISTS "${VELTRANE_WEB_ASSETS}.stamp")
-  set_property(TARGET veltrane APPEND PROPERTY LINK_DEPENDS "${VELTRANE_WEB_ASSETS}.stamp")
-endif()
 
 # The runner under Node: real files (NODERAWFS), synchronous start so that
 # `node veltrane_runner.js` needs no flags.

@@ -9,12 +9,11 @@ set -euo pipefail
 play=(
   build-essential g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libfreetype-dev zlib1g-dev libpng-dev
+  libfreetype-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libmpg123-dev
   fonts-dejavu-core fonts-dejavu-extra librsvg2-bin lame python3 python3-fonttools
 )
-# emscripten; pngquant and cwebp (webp) for the page's packs; dpkg-dev unpacks
-# FreeType's source package.
+# emscripten; pngquant and webp for the page's pack; dpkg-dev unpacks FreeType's source package.
 web=(emscripten pngquant webp dpkg-dev)
 # The window under Xvfb, the sanitizer and fuzz builds, valgrind, the Java bridge, the
 # package checks and the browser tests.

@@ -26,4 +26,5 @@ export VELTRANE_PRESET=ci
 tests/web/pack.sh
 scripts/web.sh --build-only
 tests/web/runner-parity.sh
+tests/web/font-coverage.sh
 tests/web/run.sh

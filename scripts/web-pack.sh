@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Lays out the page's copy of the asset pack: exactly the files the manifest lists (and the
-# manifest itself), taken
-# from the natively built pack, with the large pictures (the painted backdrops) reduced to
-# a palette by pngquant and the wide paintings encoded as lossy WebP. Everything else is copied byte for byte; names and picture sizes
-# stay what the game reads, and anything else beside the listed files (another raster,
-# work files) stays out of the download.
+# Lays out the page's copy of the asset pack from the natively built one: exactly the
+# files the manifest lists (anything else beside them, another raster or work files,
+# stays out of the download), in two folders:
+#   OUT/game/      what the game reads, as it reads it: every picture as its PNG header
+#                  alone (signature and IHDR, all the game reads of a picture), sounds as
+#                  they are, music encoded for the web, the font cut to the characters the
+#                  game draws, everything else byte for byte;
+#   OUT/pictures/  each picture's pixels as the page decodes them: the smallest of the PNG,
+#                  lossless WebP and, for the large pictures (the painted backdrops), a
+#                  palette PNG and a lossy WebP at the lowest quality that keeps the bounds
+#                  below;
+#   OUT/pictures.tsv  name, encoding, bytes, PSNR and SSIM of each picture's choice.
+# The wide paintings (wide/) are pictures like the others; the dense rasters (2x/) of the
+# listed pictures and paintings come too, the page fetching them on dense screens only.
 #   scripts/web-pack.sh PACK MANIFEST OUT
 # OUT is replaced only when its contents change, and OUT.stamp is touched then, so the
 # page is packed again only for a new pack.
@@ -12,30 +20,41 @@ set -euo pipefail
 
 [ $# -eq 3 ] || { echo "usage: scripts/web-pack.sh PACK MANIFEST OUT" >&2; exit 2; }
 pack=$1 manifest=$2 out=$3
-# PNGs above this many bytes are quantised; the small ones are mostly flat and gain little.
+# PNGs above this many bytes count as large; the small ones are mostly flat and gain little.
 threshold=${VELTRANE_WEB_QUANTISE_BYTES:-262144}
-# pngquant's quality range: below the first figure it refuses and the lossless file stays.
-# At 90-100 the backdrops differ from the desktop's by about 43 to 51 dB PSNR.
+# pngquant's quality range: below the first figure it refuses and the palette is not a choice.
 quality=${VELTRANE_WEB_QUALITY:-90-100}
-# cwebp's quality for the wide paintings: at 88 they differ from the desktop's by about
-# 43 to 46 dB PSNR, as close as the quantised backdrops, at a twentieth of the bytes.
-webp_quality=${VELTRANE_WEB_WEBP_QUALITY:-88}
+# Lossy WebP qualities tried, lowest first; the first that keeps both bounds is the candidate.
+# The bounds are against the lossless picture, as cwebp measures them: 38.5 dB PSNR and
+# 13 dB SSIM (0.95). "off" leaves lossy WebP out.
+ladder=${VELTRANE_WEB_WEBP_LADDER:-70 75 80 85 90 95}
+min_psnr=${VELTRANE_WEB_MIN_PSNR:-38.5}
+min_ssim_db=${VELTRANE_WEB_MIN_SSIM_DB:-13}
+# Music for the web, in kbit/s (constant bitrate, joint stereo, at the sample rate of the
+# desktop's files).
+music_kbps=${VELTRANE_WEB_MUSIC_KBPS:-96}
+# A folder of the pack's sounds as WAV (the asset generator's work folder), if any.
+sources=${VELTRANE_WEB_SOUND_SOURCES:-}
+python=/usr/bin/python3
 
-command -v pngquant >/dev/null || { echo "web-pack: pngquant not found; run scripts/setup.sh" >&2; exit 2; }
-command -v cwebp >/dev/null || { echo "web-pack: cwebp not found; run scripts/setup.sh" >&2; exit 2; }
+for tool in pngquant cwebp lame; do
+  command -v "$tool" >/dev/null || { echo "web-pack: $tool not found; run scripts/setup.sh" >&2; exit 2; }
+done
+"$python" -c 'import fontTools.subset' 2>/dev/null || { echo "web-pack: python3-fonttools not found; run scripts/setup.sh" >&2; exit 2; }
 [ -d "$pack" ] || { echo "web-pack: $pack is not a directory" >&2; exit 2; }
 [ -f "$manifest" ] || { echo "web-pack: $manifest not found" >&2; exit 2; }
+here=$(cd "$(dirname "$0")/.." && pwd)
 
 work="$out.new"
 rm -rf "$work"
-mkdir -p "$work"
+mkdir -p "$work/game" "$work/pictures" "$work/tmp"
 trap 'rm -rf "$work"' EXIT
 
 # The PNG header's width and height (bytes 16 to 23), as the engine reads them.
 png_size() { od -An -tx1 -j16 -N8 "$1" | tr -d ' \n'; }
 
-large=()
-wide=()
+pictures=()
+declare -A painted=()
 count=0
 # Fields are split by hand: read would merge two tabs and shift an empty name.
 while IFS= read -r line; do
@@ -47,58 +66,124 @@ while IFS= read -r line; do
   case "/$name/" in //*|*/../*) echo "web-pack: $manifest: name outside the pack: $name" >&2; exit 1 ;; esac
   from="$pack/$name"
   [ -f "$from" ] || { echo "web-pack: $from is listed but not built" >&2; exit 1; }
-  mkdir -p "$work/$(dirname "$name")"
-  cp "$from" "$work/$name"
+  mkdir -p "$work/game/$(dirname "$name")"
   count=$((count + 1))
-  if [ "$kind" = picture ] && [ "$(stat -c %s "$from")" -gt "$threshold" ]; then
-    large+=("$name")
-  elif [ "$kind" = wide ]; then
-    wide+=("$name")
-  fi
+  case "$kind" in
+    picture|wide)
+      [ "$kind" = wide ] && painted["${name#wide/}"]=1
+      mkdir -p "$work/pictures/$(dirname "$name")"
+      # Signature (8 bytes) and the IHDR chunk (25): the size the game reads, nothing more.
+      head -c 33 "$from" >"$work/game/$name"
+      pictures+=("$name") ;;
+    music)
+      # From the synthesiser's own WAV when there is one, else from the desktop's MP3.
+      source="$sources/${name%.*}.wav"
+      if [ -z "$sources" ] || [ ! -f "$source" ]; then
+        source="$work/tmp/music.wav"
+        lame --quiet --decode "$from" "$source"
+      fi
+      lame --quiet --noreplaygain --resample 44.1 -b "$music_kbps" -m j "$source" "$work/game/$name"
+      rm -f "$work/tmp/music.wav" ;;
+    font)
+      # The characters the game draws: printable ASCII and any other character of the
+      # game's texts (tests/web/font-coverage.sh checks that every text is covered).
+      # Metrics, hinting and kerning stay, so labels measure as with the whole font.
+      extra=$(cat "$here"/app/*.cpp "$here"/game/*.cpp "$here"/screens/*.cpp "$here"/level/*.cpp "$here"/platform/*.cpp 2>/dev/null |
+        LC_ALL=C grep -o $'[\x80-\xff]\\+' | iconv -f utf-8 -t utf-32be 2>/dev/null | od -An -tx4 -v |
+        tr -s ' \n' '\n' | sed '/^$/d; s/^0*/U+/' | sort -u | tr '\n' ',' || true)
+      "$python" -m fontTools.subset "$from" --output-file="$work/game/$name" --unicodes="U+0020-007E,${extra%,}" \
+        --legacy-kern --hinting --layout-features='*' --name-IDs='*' --name-languages='*' --notdef-outline \
+        --drop-tables= 2>"$work/tmp/font.log" || { cat "$work/tmp/font.log" >&2; echo "web-pack: cannot cut $name" >&2; exit 1; } ;;
+    *) cp "$from" "$work/game/$name" ;;
+  esac
 done <"$manifest"
 [ "$count" -gt 0 ] || { echo "web-pack: $manifest lists no files" >&2; exit 1; }
-# The list goes with the pack, as natively: the game reads the wide paintings' sizes
-# from it (they may be in another format than PNG here).
-cp "$manifest" "$work/manifest.tsv"
-
-quantised=0
-for name in "${large[@]}"; do
-  # 99: the quality could not be reached; 98: the palette file would be larger.
-  status=0
-  pngquant --quality="$quality" --speed 1 --skip-if-larger --strip --force \
-    --output "$work/$name.q" -- "$work/$name" || status=$?
-  case "$status" in
-    0)
-      if [ "$(png_size "$work/$name.q")" != "$(png_size "$work/$name")" ]; then
-        echo "web-pack: pngquant changed the size of $name" >&2
-        exit 1
-      fi
-      mv "$work/$name.q" "$work/$name"
-      quantised=$((quantised + 1)) ;;
-    98|99) rm -f "$work/$name.q" ;;
-    *) echo "web-pack: pngquant failed on $name (status $status)" >&2; exit 1 ;;
-  esac
+# The game reads its pictures' sizes from the pack's own manifest too.
+[ -f "$pack/manifest.tsv" ] && cp "$pack/manifest.tsv" "$work/game/manifest.tsv"
+# The dense rasters (2x/), for screens where a unit covers more than 1.25 device pixels:
+# their headers beside the game's files, their pixels encoded as the others. A picture
+# with a wide painting has none of its own: its 2x raster is the painting's middle, and
+# the page draws the painting clipped to the frame instead.
+firsts=("${pictures[@]}")
+for name in "${firsts[@]}"; do
+  [ -f "$pack/2x/$name" ] || continue
+  case "$name" in wide/*) ;; *) [ -n "${painted[$name]:-}" ] && continue ;; esac
+  mkdir -p "$work/game/2x/$(dirname "$name")" "$work/pictures/2x/$(dirname "$name")"
+  head -c 33 "$pack/2x/$name" >"$work/game/2x/$name"
+  pictures+=("2x/$name")
 done
 
-# The wide paintings are only ever drawn by the page's canvas, which takes any format
-# the browser decodes: lossy WebP where it is smaller (the game reads their sizes from the
-# manifest, never from these files).
-for name in "${wide[@]}"; do
-  if cwebp -quiet -q "$webp_quality" -m 5 -alpha_q 90 "$work/$name" -o "$work/$name.webp" && \
-     [ "$(stat -c %s "$work/$name.webp")" -lt "$(stat -c %s "$work/$name")" ]; then
-    mv "$work/$name.webp" "$work/$name"
-  else
-    rm -f "$work/$name.webp"
+# One picture: every candidate, the smallest kept, with a row "name encoding bytes psnr
+# ssim". The choice is kept in OUT.cache under the picture's hash and the settings, so a
+# build that changed no picture encodes nothing.
+settings=$(printf '%s|' "$threshold" "$quality" "$ladder" "$min_psnr" "$min_ssim_db" "$(cwebp -version)" "$(pngquant --version)" | sha256sum | cut -c1-16)
+cache="$out.cache"
+mkdir -p "$cache"
+encode() {
+  local name=$1 from="$pack/$1" to="$work/pictures/$1" tmp key
+  tmp="$work/tmp/$(printf '%s' "$1" | tr '/ ' '__')"
+  key="$cache/$(sha256sum <"$from" | cut -c1-32)-$settings"
+  if [ -f "$key.row" ] && [ -f "$key.pixels" ]; then
+    cp "$key.pixels" "$to"
+    sed "s/^[^\t]*/$(printf '%s' "$name" | sed 's/[&/\]/\\&/g')/" "$key.row" >"$tmp.row"
+    return 0
   fi
-done
+  local best="png" bytes psnr="-" ssim="-"
+  bytes=$(stat -c %s "$from")
+  cp "$from" "$tmp.png"
+  cwebp -quiet -lossless -m 6 -q 100 "$from" -o "$tmp.webp-lossless" 2>/dev/null || rm -f "$tmp.webp-lossless"
+  consider() {  # consider ENCODING FILE [PSNR SSIM]
+    [ -f "$2" ] || return 0
+    local n; n=$(stat -c %s "$2")
+    if [ "$n" -lt "$bytes" ]; then best=$1 bytes=$n psnr=${3:--} ssim=${4:--}; cp "$2" "$tmp.best"; fi
+  }
+  cp "$from" "$tmp.best"
+  consider webp-lossless "$tmp.webp-lossless"
+  if [ "$(stat -c %s "$from")" -gt "$threshold" ]; then
+    # 99: the quality could not be reached; 98: the palette file would be larger.
+    local status=0
+    pngquant --quality="$quality" --speed 1 --skip-if-larger --strip --force --output "$tmp.palette" -- "$from" || status=$?
+    case "$status" in
+      0) [ "$(png_size "$tmp.palette")" = "$(png_size "$from")" ] || { echo "web-pack: pngquant changed the size of $name" >&2; return 1; }
+         consider palette "$tmp.palette" ;;
+      98|99) ;;
+      *) echo "web-pack: pngquant failed on $name (status $status)" >&2; return 1 ;;
+    esac
+    if [ "$ladder" != off ]; then
+      local q p s
+      for q in $ladder; do
+        p=$(cwebp -q "$q" -m 6 -sharp_yuv -print_psnr "$from" -o "$tmp.lossy" 2>&1 | sed -n 's/.*Total:\([0-9.]*\).*/\1/p')
+        s=$(cwebp -q "$q" -m 6 -sharp_yuv -print_ssim "$from" -o /dev/null 2>&1 | sed -n 's/.*Total:\([0-9.]*\).*/\1/p')
+        if awk -v p="$p" -v s="$s" -v mp="$min_psnr" -v ms="$min_ssim_db" 'BEGIN { exit !(p >= mp && s >= ms) }'; then
+          consider "webp-q$q" "$tmp.lossy" "$p" "$s"
+          break
+        fi
+      done
+    fi
+  fi
+  mv "$tmp.best" "$to"
+  rm -f "$tmp".*
+  printf '%s\t%s\t%s\t%s\t%s\n' "$name" "$best" "$bytes" "$psnr" "$ssim" >"$tmp.row"
+  cp "$to" "$key.pixels.new" && mv "$key.pixels.new" "$key.pixels"
+  cp "$tmp.row" "$key.row"
+}
+export -f encode png_size
+export pack work cache settings threshold quality ladder min_psnr min_ssim_db
+jobs=${VELTRANE_JOBS:-6}
+printf '%s\0' "${pictures[@]}" | xargs -0 -r -P "$jobs" -I{} bash -c 'encode "$1"' _ {}
+for name in "${pictures[@]}"; do
+  row="$work/tmp/$(printf '%s' "$name" | tr '/ ' '__').row"
+  [ -f "$row" ] || { echo "web-pack: no encoding for $name" >&2; exit 1; }
+  cat "$row"
+done >"$work/pictures.tsv"
+rm -rf "$work/tmp"
 
-before=$(du -sb "$pack" | cut -f1)
-after=$(du -sb "$work" | cut -f1)
+summary() { awk -F'\t' '{ n[$2]++; b += $3 } END { for (k in n) printf "%s %d, ", k, n[k]; printf "%d bytes of pictures", b }' "${1:-$work}/pictures.tsv"; }
 if [ -d "$out" ] && diff -rq "$out" "$work" >/dev/null; then
-  echo "web-pack: $out unchanged ($count files, $after bytes)"
+  echo "web-pack: $out unchanged ($count files, $(summary))"
 else
   rm -rf "$out"
   mv "$work" "$out"
   touch "$out.stamp"
-  echo "web-pack: $out: $count files, $quantised pictures quantised, $after bytes (the pack: $before)"
+  echo "web-pack: $out: $count files ($(summary "$out")); the game's files $(du -sb "$out/game" | cut -f1) bytes"
 fi

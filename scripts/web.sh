@@ -4,8 +4,9 @@
 #   scripts/web.sh --build-only   build only
 # The asset pack is built natively (build/assets; VELTRANE_PRESET=ci takes the ci
 # preset's build-ci/ instead, as scripts/test.sh does), its page copy laid out by
-# scripts/web-pack.sh (build-web/pack) and packed for the page; the game,
-# the engine and FreeType are compiled with Debian's emscripten.
+# scripts/web-pack.sh (build-web/pack) and cut into packs by web/make-site.mjs; the
+# game, the engine and FreeType are compiled with Debian's emscripten. The server
+# (web/serve.mjs) serves the files precompressed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,10 +32,9 @@ native=$(scripts/preset-dir.sh "$preset")
 [ -f "$native/CMakeCache.txt" ] || cmake --preset "$preset" >/dev/null
 cmake --build "$native" -j "$jobs" --target veltrane veltrane_assets
 
-# The page's copy of the pack: only the listed files, the backdrops palette-quantised;
-# and the dense pack, the 2x rasters that only dense screens fetch.
-scripts/web-pack.sh "$native/assets" assets/manifest.tsv build-web/pack
-scripts/web-dense-pack.sh "$native/assets" assets/manifest.tsv build-web/pack-dense
+# The page's copy of the pack: only the listed files, what the game reads and the
+# pictures as the page decodes them.
+VELTRANE_WEB_SOUND_SOURCES="$native/tools/assetgen/work" scripts/web-pack.sh "$native/assets" assets/manifest.tsv build-web/pack
 
 freetype=$(scripts/web-freetype.sh)
 if ! grep -qx "VELTRANE_WEB_ASSETS:PATH=$PWD/build-web/pack" build-web/cmake/CMakeCache.txt 2>/dev/null; then
@@ -45,17 +45,12 @@ fi
 cmake --build build-web/cmake -j "$jobs"
 
 # The site: the page, its service worker and manifest, icons drawn from the game's one
-# icon (packaging/icons/veltrane.svg, also the menu entry's and the package's), and the
-# build. The version names exactly these files, so a new build is a new service worker
-# that replaces every file at once.
+# icon (packaging/icons/veltrane.svg, also the menu entry's and the package's), the game
+# and the packs (web/make-site.mjs). The version names every file, so a new build is a
+# new service worker.
 site=build-web/site
 rm -rf "$site.new"
 mkdir -p "$site.new"
-cp build-web/cmake/veltrane.js build-web/cmake/veltrane.wasm build-web/cmake/veltrane.data "$site.new"/
-python3 /usr/share/emscripten/tools/file_packager.py "$site.new/veltrane-dense.data" \
-  --preload "build-web/pack-dense/2x@/assets/2x" --js-output="$site.new/veltrane-dense.js" \
-  2> >(grep -v FORCE_FILESYSTEM >&2) >/dev/null
-cp web/manifest.webmanifest "$site.new"/
 # The small one is the badge as it is; the large one may be masked to a circle by the
 # home screen, so the badge sits inside its safe zone on the badge's own night blue.
 rsvg-convert -w 192 -h 192 packaging/icons/veltrane.svg -o "$site.new/icon-192.png"
@@ -65,14 +60,12 @@ rsvg-convert -a -w 384 -h 384 --page-width 512 --page-height 512 --left 64 --top
 for size in 192 512; do
   pngquant --force --speed 1 --output "$site.new/icon-$size.png" 256 "$site.new/icon-$size.png"
 done
-version=$(cat "$site.new"/* web/index.html web/sw.js | sha256sum | cut -c1-16)
-sed "s/@VERSION@/$version/" web/index.html >"$site.new/index.html"
-sed "s/@VERSION@/$version/" web/sw.js >"$site.new/sw.js"
+node web/make-site.mjs build-web/pack build-web/cmake "$site.new"
 rm -rf "$site"
 mv "$site.new" "$site"
-echo "web.sh: built $site (version $version)"
+echo "web.sh: built $site"
 
 if [ "$serve" -eq 1 ]; then
   echo "web.sh: serving the game at http://127.0.0.1:$port/ (Ctrl+C stops)"
-  exec python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port"
+  exec node web/serve.mjs --root "$site" --port "$port"
 fi

@@ -64,6 +64,7 @@ void Director::end()
 void Director::applyPendingChange()
 {
     if (!m_pending.scene) return;
+    if (m_gate && !m_gate(*m_pending.scene)) return;
     Pending pending = std::move(m_pending);
     m_pending = Pending{};
     ++m_sceneChanges;

@@ -15,11 +15,14 @@ long FramePacer::advance(Director& director, Ticks elapsed, bool mayStep)
     const Ticks interval = director.frameInterval();
     m_owed = std::min(m_owed + std::max<Ticks>(0, elapsed), interval * kMostOwedFrames);
     long steps = 0;
-    while (m_owed >= interval && !director.hasEnded()) {
+    // A change still pending after a step is one the backend's scene gate holds: no
+    // further step until it has gone through, and the wait is not made up for.
+    while (m_owed >= interval && !director.hasEnded() && !director.hasPendingChange()) {
         director.stepFrame();
         m_owed -= interval;
         ++steps;
     }
+    if (director.hasPendingChange()) m_owed = 0;
     return steps;
 }
 

@@ -2,6 +2,11 @@
 // and the frame loop switch.
 #include "engine/Director.hpp"
 
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "EngineFixture.hpp"
 
 namespace {
@@ -38,6 +43,43 @@ TEST_F(DirectorTest, LatestRequestWins)
     director().applyPendingChange();
     EXPECT_EQ(director().runningScene()->className(), "Second");
     EXPECT_EQ(director().sceneStack().size(), 1u);
+}
+
+// A backend's gate holds a change (fade or push alike) until the scene's content is in;
+// then it goes through as it would have, and a scene the gate does not know is never held.
+TEST_F(DirectorTest, GateHoldsAChangeUntilItsSceneIsReady)
+{
+    runLayer("Start");
+    std::set<std::string> ready{"Start"};
+    std::vector<std::string> asked;
+    director().setSceneGate([&](const eng::Scene& scene) {
+        asked.push_back(scene.className());
+        return ready.count(scene.className()) > 0;
+    });
+    auto request = [&](const char* name, int how) {
+        auto scene = std::make_unique<eng::Scene>(name);
+        scene->addChild(std::make_unique<eng::Layer>());
+        if (how == 0) director().replaceScene(std::move(scene));
+        else if (how == 1) director().replaceSceneWithFade(std::move(scene), 0.5);
+        else director().pushScene(std::move(scene));
+    };
+    for (int how = 0; how < 3; ++how) {
+        const std::string name = "Next" + std::to_string(how);
+        request(name.c_str(), how);
+        director().applyPendingChange();
+        director().applyPendingChange();
+        EXPECT_TRUE(director().hasPendingChange()) << name;
+        EXPECT_NE(director().runningScene()->className(), name);
+        EXPECT_FALSE(director().isFading());
+        ready.insert(name);
+        director().applyPendingChange();
+        EXPECT_FALSE(director().hasPendingChange()) << name;
+        EXPECT_EQ(director().runningScene()->className(), name);
+        EXPECT_EQ(director().isFading(), how == 1) << name;
+        frames(60);
+    }
+    EXPECT_EQ(director().sceneStack().size(), 2u); // the push kept the one below
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "Next1"), 3);
 }
 
 TEST_F(DirectorTest, FadeRunsTheNewSceneAtOnceAndFreezesTheOldOnesTimers)

@@ -1,6 +1,7 @@
 // Real time to game steps: time owed carries over between turns, a stall owes at most
 // four frames, and a stopped loop (or a page whose first frame is not shown yet)
-// owes nothing, so it does not catch up in a burst when it starts again.
+// owes nothing, so it does not catch up in a burst when it starts again; a scene change
+// the backend holds stops the steps.
 #include "EngineFixture.hpp"
 #include "engine/FramePacer.hpp"
 
@@ -57,6 +58,25 @@ TEST_F(FramePacerTest, TheNextStepIsDueAfterWhatIsLeftOfTheInterval)
     EXPECT_EQ(pacer.untilNextStep(director(), 0), interval() * 3 / 4);
     EXPECT_EQ(pacer.untilNextStep(director(), interval() / 2), interval() / 4);
     EXPECT_EQ(pacer.untilNextStep(director(), interval() * 2), 0);
+}
+
+// A step that asks for a scene the backend's gate holds is the last until it goes through.
+TEST_F(FramePacerTest, NoStepWhileAChangeIsHeld)
+{
+    bool ready = false;
+    director().setSceneGate([&](const eng::Scene&) { return ready; });
+    director().runningScene()->screen()->scheduleOnce("leave", 1.0 / 60, [&](float) {
+        auto scene = std::make_unique<eng::Scene>("Next");
+        scene->addChild(std::make_unique<eng::Layer>());
+        director().replaceScene(std::move(scene));
+    });
+    EXPECT_EQ(pacer.advance(director(), interval() * 4), 1);
+    EXPECT_TRUE(director().hasPendingChange());
+    EXPECT_EQ(pacer.advance(director(), interval() * 2), 0);
+    ready = true;
+    director().applyPendingChange();
+    EXPECT_EQ(director().runningScene()->className(), "Next");
+    EXPECT_EQ(pacer.advance(director(), interval()), 1);
 }
 
 TEST_F(FramePacerTest, NoStepAfterTheGameEnded)

@@ -26,14 +26,19 @@ const mib = bytes => (bytes / 1048576).toFixed(2) + ' MiB';
 // Bytes.
 let raw = 0, packed = 0;
 console.log('first visit, file by file (as served / gzip -9):');
-for (const name of readdirSync(site).sort()) {
+// Every file of the site but the precompressed copies (packs/ included).
+const files = dir => readdirSync(join(site, dir)).sort().flatMap(name => {
+  const path = dir ? dir + '/' + name : name;
+  return statSync(join(site, path)).isDirectory() ? files(path) : /\.(br|gz)$/.test(name) ? [] : [path];
+});
+for (const name of files('')) {
   const bytes = readFileSync(join(site, name));
   const gz = gzipSync(bytes, { level: 9 }).length;
   raw += bytes.length;
   packed += gz;
-  console.log(`  ${name.padEnd(22)} ${String(bytes.length).padStart(9)}  ${String(gz).padStart(9)}`);
+  console.log(`  ${name.padEnd(36)} ${String(bytes.length).padStart(9)}  ${String(gz).padStart(9)}`);
 }
-console.log(`  ${'total'.padEnd(22)} ${String(raw).padStart(9)}  ${String(packed).padStart(9)}   (${mib(raw)} / ${mib(packed)})`);
+console.log(`  ${'total'.padEnd(36)} ${String(raw).padStart(9)}  ${String(packed).padStart(9)}   (${mib(raw)} / ${mib(packed)})`);
 
 // A plain local server, as a player's would be.
 const server = createServer((req, res) => {

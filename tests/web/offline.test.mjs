@@ -11,11 +11,19 @@ const cachedVersions = page => page.evaluate(async () => {
   for (const name of (await caches.keys()).filter(n => n.startsWith('veltrane-'))) {
     // A cache being filled may not hold every file yet.
     const cache = await caches.open(name);
-    const index = await cache.match('index.html');
-    out[name] = { files: (await cache.keys()).length, index: index ? stamp(await index.text()) : null };
+    const index = await cache.match('./');
+    // What a load needs: the page and the files named after their contents (the icons and
+    // the manifest are kept once the browser asks for them).
+    const needed = (await cache.keys()).filter(r => /\/$|\.[0-9a-f]{16}\.[a-z]+$/.test(new URL(r.url).pathname));
+    out[name] = { files: needed.length, index: index ? stamp(await index.text()) : null };
   }
   return out;
 });
+
+// The files a whole version holds: the page and every file its worker lists by contents.
+const versionFiles = page => page.evaluate(async () =>
+  JSON.parse(/const FILES = (\[.*\]);/.exec(await (await fetch('sw.js', { cache: 'no-store' })).text())[1])
+    .filter(f => /\.[0-9a-f]{16}\.[a-z]+$/.test(f)).length + 1);
 
 const loaded = page => page.waitForFunction(() => window.veltrane && window.veltrane.firstFrameAt > 0);
 
@@ -27,7 +35,9 @@ test('a new version replaces the old one whole, and the page plays with the netw
   await openGame(page);
   await page.waitForFunction(async () => (await navigator.serviceWorker.ready).active.state === 'activated');
   const first = await page.evaluate(() => window.veltrane.version);
-  expect(await cachedVersions(page)).toEqual({ ['veltrane-' + first]: { files: 8, index: first } });
+  const files = await versionFiles(page);
+  // The page's packs fill the cache as they come in.
+  await expect.poll(() => cachedVersions(page), { timeout: 60_000 }).toEqual({ ['veltrane-' + first]: { files, index: first } });
 
   try {
     await request.get('/__test/next-version');
@@ -39,9 +49,9 @@ test('a new version replaces the old one whole, and the page plays with the netw
     const samples = [];
     const sample = async () => { const c = await cachedVersions(page); samples.push(c); return c; };
     await expect.poll(sample, { timeout: 100_000, intervals: [500] })
-      .toEqual({ ['veltrane-' + first + '-next']: { files: 8, index: first + '-next' } });
+      .toEqual({ ['veltrane-' + first + '-next']: { files, index: first + '-next' } });
     // At every moment one whole version was there to serve a load.
-    const whole = (c, v) => c['veltrane-' + v] && c['veltrane-' + v].files === 8 && c['veltrane-' + v].index === v;
+    const whole = (c, v) => c['veltrane-' + v] && c['veltrane-' + v].files === files && c['veltrane-' + v].index === v;
     for (const c of samples) expect(whole(c, first) || whole(c, first + '-next'), JSON.stringify(c)).toBe(true);
     await expect(page.locator('#status')).toHaveText(/new version is ready/);
     await page.reload();

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# scripts/web-pack.sh on a small pack made here: only listed files reach the page, the
-# large pictures are quantised with their sizes kept, everything else is copied as it is,
-# and a failed run leaves the last good pack in place. Exits 1 on any failed check.
+# scripts/web-pack.sh on a small pack made here: only listed files reach the page; the
+# game's side holds each picture's header alone, the music for the web and the cut font;
+# the pixels are the smallest encoding within the bounds, lossy only for large pictures,
+# and sizes never change; a failed run leaves the last good pack in place. Exits 1 on any
+# failed check.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -25,29 +27,57 @@ painted = lambda x, y: (40 + x * 60 // 320, 30 + y * 50 // 240, 90 + rnd.randran
 png(sys.argv[1] + '/Big Bg.png', 320, 240, painted)
 png(sys.argv[1] + '/2x/Big Bg.png', 640, 480, lambda x, y: painted(x // 2, y // 2))
 png(sys.argv[1] + '/Small.png', 40, 20, lambda x, y: (200, 30, 30, 255))
+# A wide painting of Small.png: its own dense raster then stays out (the painting's holds it).
+import os; os.makedirs(sys.argv[1] + '/wide', exist_ok=True); os.makedirs(sys.argv[1] + '/2x/wide', exist_ok=True)
+png(sys.argv[1] + '/wide/Small.png', 70, 20, lambda x, y: (200, 30, 30, 255))
+png(sys.argv[1] + '/2x/Small.png', 80, 40, lambda x, y: (200, 30, 30, 255))
+png(sys.argv[1] + '/2x/wide/Small.png', 140, 40, lambda x, y: (200, 30, 30, 255))
 EOF
 printf 'not a real sound' >"$pack/Click.mp3"
 printf 'left over' >"$pack/unlisted.png"
-printf '# kind\tname\twidth\theight\n\npicture\tBig Bg.png\t320\t240\npicture\tSmall.png\t40\t20\nsound\tClick.mp3\n' \
+# A second of a tone as the music, encoded as the desktop's pack does; a font to cut.
+python3 - "$work/tone.wav" <<'EOF2'
+import math, struct, sys, wave
+with wave.open(sys.argv[1], 'wb') as w:
+    w.setnchannels(2); w.setsampwidth(2); w.setframerate(44100)
+    w.writeframes(b''.join(struct.pack('<hh', int(8000 * math.sin(i / 20)), int(8000 * math.sin(i / 21))) for i in range(44100)))
+EOF2
+lame --quiet -b 160 "$work/tone.wav" "$pack/Tune.mp3"
+cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$pack/Face.ttf"
+printf '# kind\tname\twidth\theight\n\npicture\tBig Bg.png\t320\t240\npicture\tSmall.png\t40\t20\nwide\twide/Small.png\t70\t20\nsound\tClick.mp3\nmusic\tTune.mp3\nfont\tFace.ttf\n' \
   >"$work/manifest.tsv"
 
 passed=0 failed=0
 check() {  # check DESCRIPTION COMMAND...
   if "${@:2}"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $1" >&2; fi
 }
-ihdr() { od -An -tx1 -j16 -N10 "$1" | tr -d ' \n'; }   # width, height, depth, colour type
 listing() { (cd "$1" && find . -type f | sort | tr '\n' ' '); }
+encoding() { awk -F'\t' -v n="$1" '$1 == n { print $2 }' "$out/pictures.tsv"; }
 small_bytes=$(( $(stat -c %s "$pack/Small.png") + 1 ))
 pack_page() { VELTRANE_WEB_QUANTISE_BYTES=$small_bytes scripts/web-pack.sh "$pack" "$work/manifest.tsv" "$work/out" "$@"; }
 
 pack_page >/dev/null
 out="$work/out"
-check "only the listed files and the list, no 2x folder" \
-  [ "$(listing "$out")" = "./Big Bg.png ./Click.mp3 ./Small.png ./manifest.tsv " ]
-check "the large picture is now a palette" [ "$(ihdr "$out/Big Bg.png")" = "$(ihdr "$pack/Big Bg.png" | cut -c1-18)03" ]
-check "and smaller" [ "$(stat -c %s "$out/Big Bg.png")" -lt "$(stat -c %s "$pack/Big Bg.png")" ]
-check "the small picture is copied as it is" cmp -s "$out/Small.png" "$pack/Small.png"
-check "the sound is copied as it is" cmp -s "$out/Click.mp3" "$pack/Click.mp3"
+check "only the listed files and their dense rasters, but none for a picture with a wide painting" \
+  [ "$(listing "$out/game")" = "./2x/Big Bg.png ./2x/wide/Small.png ./Big Bg.png ./Click.mp3 ./Face.ttf ./Small.png ./Tune.mp3 ./wide/Small.png " ]
+check "pixels of the listed pictures and their dense rasters only" \
+  [ "$(listing "$out/pictures")" = "./2x/Big Bg.png ./2x/wide/Small.png ./Big Bg.png ./Small.png ./wide/Small.png " ]
+check "a dense raster's header is its own" cmp -s "$out/game/2x/Big Bg.png" <(head -c 33 "$pack/2x/Big Bg.png")
+for name in "Big Bg.png" Small.png; do
+  check "the game's $name is the PNG header alone" cmp -s "$out/game/$name" <(head -c 33 "$pack/$name")
+done
+check "the large picture is lossy WebP" grep -q $'^Big Bg.png\twebp-q[0-9]*\t' "$out/pictures.tsv"
+check "within the bounds" awk -F'\t' '$1 == "Big Bg.png" { exit !($4 >= 38.5 && $5 >= 13) }' "$out/pictures.tsv"
+check "smaller" [ "$(stat -c %s "$out/pictures/Big Bg.png")" -lt "$(stat -c %s "$pack/Big Bg.png")" ]
+check "of the same size" [ "$(dwebp -quiet -pam "$out/pictures/Big Bg.png" -o - | sed -n '2,3p' | tr '\n' ' ')" = "WIDTH 320 HEIGHT 240 " ]
+check "the small picture is never lossy" grep -qE $'^Small.png\t(png|webp-lossless)\t' "$out/pictures.tsv"
+check "the sound is copied as it is" cmp -s "$out/game/Click.mp3" "$pack/Click.mp3"
+check "the music is encoded for the web" sh -c "file '$out/game/Tune.mp3' | grep -q '96 kbps'"
+check "the font is cut" [ "$(stat -c %s "$out/game/Face.ttf")" -lt "$(( $(stat -c %s "$pack/Face.ttf") / 4 ))" ]
+check "to the game's characters" /usr/bin/python3 -c "
+import sys; from fontTools.ttLib import TTFont
+cmap = TTFont(sys.argv[1]).getBestCmap()
+sys.exit(not (all(c in cmap for c in range(0x20, 0x7f)) and 0x416 not in cmap))" "$out/game/Face.ttf"
 check "the stamp is written" [ -f "$out.stamp" ]
 
 # The same pack again: nothing is rewritten, so the page is not packed again.
@@ -55,11 +85,13 @@ touch -d '2000-01-01' "$out.stamp"
 pack_page >/dev/null
 check "an unchanged pack leaves the stamp" [ "$(stat -c %Y "$out.stamp")" -lt 1000000000 ]
 
-# A quality pngquant cannot reach keeps the lossless picture.
-VELTRANE_WEB_QUALITY=100-100 pack_page >/dev/null
-check "an unreachable quality keeps the picture lossless" cmp -s "$out/Big Bg.png" "$pack/Big Bg.png"
+# Bounds no lossy picture keeps, and a quality pngquant cannot reach: lossless.
+VELTRANE_WEB_MIN_PSNR=99 VELTRANE_WEB_QUALITY=100-100 pack_page >/dev/null
+check "unreachable bounds keep the picture lossless" grep -qE $'^Big Bg.png\t(png|webp-lossless)\t' "$out/pictures.tsv"
 check "and a changed pack moves the stamp" [ "$(stat -c %Y "$out.stamp")" -gt 1000000000 ]
-VELTRANE_WEB_QUALITY=90-100 pack_page >/dev/null
+VELTRANE_WEB_MIN_PSNR=99 pack_page >/dev/null
+check "without lossy WebP a large picture may be a palette" [ "$(encoding "Big Bg.png")" = palette ]
+pack_page >/dev/null
 
 # Errors: the run fails with one message and the last good pack stays.
 before=$(listing "$out")
@@ -73,27 +105,6 @@ for bad in "picture\tMissing.png\t10\t10" "picture\t../outside.png\t10\t10" "pic
   check "one message for: $bad" [ "$(grep -c '^web-pack: ' "$work/err")" -eq 1 ]
   check "the last pack stays after: $bad" [ "$(listing "$out")" = "$before" ]
 done
-
-# A wide painting reaches the page as lossy WebP (smaller), under its name; the dense
-# pack holds the 2x raster of every painting and of every picture without one, each in
-# the smaller form.
-mkdir -p "$pack/wide" "$pack/2x/wide"
-cp "$pack/Big Bg.png" "$pack/wide/Big Bg.png"
-cp "$pack/2x/Big Bg.png" "$pack/2x/wide/Big Bg.png"
-cp "$pack/Small.png" "$pack/2x/Small.png"
-cp "$work/manifest.tsv" "$work/wide.tsv"
-printf 'wide\twide/Big Bg.png\t320\t240\n' >>"$work/wide.tsv"
-VELTRANE_WEB_QUANTISE_BYTES=$small_bytes scripts/web-pack.sh "$pack" "$work/wide.tsv" "$work/wide-out" >/dev/null
-check "the wide painting is WebP" [ "$(head -c 4 "$work/wide-out/wide/Big Bg.png")" = RIFF ]
-check "and smaller" [ "$(stat -c %s "$work/wide-out/wide/Big Bg.png")" -lt "$(stat -c %s "$pack/wide/Big Bg.png")" ]
-scripts/web-dense-pack.sh "$pack" "$work/wide.tsv" "$work/dense" >/dev/null
-check "the dense pack holds exactly the 2x rasters" \
-  [ "$(listing "$work/dense")" = "./2x/Small.png ./2x/wide/Big Bg.png " ]
-check "a painted 2x raster is WebP" [ "$(head -c 4 "$work/dense/2x/wide/Big Bg.png")" = RIFF ]
-check "none is larger than its PNG" [ "$(stat -c %s "$work/dense/2x/Small.png")" -le "$(stat -c %s "$pack/2x/Small.png")" ]
-status=0
-scripts/web-dense-pack.sh "$pack" "$work/bad.tsv" "$work/dense" >/dev/null 2>&1 || status=$?
-check "the dense pack refuses a listed picture that was not built" [ "$status" -eq 1 ]
 
 echo "web-pack: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

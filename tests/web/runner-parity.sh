@@ -63,8 +63,9 @@ for run in "${runs[@]}"; do
   "$native" --headless --script "$script" --settings "$out.native.settings" $extra \
     >"$out.native.out" 2>"$out.native.err" || echo "exit $?" >>"$out.native.out"
   # shellcheck disable=SC2086
-  # The web side reads the page's own pack: its pictures must look the same to the game.
-  scripts/web-runner.sh --script "$script" --settings "$out.web.settings" --assets build-web/pack $extra \
+  # The web side reads the page's own pack as the game on the page reads it: pictures as
+  # their headers alone, the cut font, the web music.
+  scripts/web-runner.sh --script "$script" --settings "$out.web.settings" --assets build-web/pack/game $extra \
     >"$out.web.out" 2>"$out.web.err" || echo "exit $?" >>"$out.web.out"
   lines=$(wc -l <"$out.native.out")
   if same "$out.native.out" "$out.web.out" && same "$out.native.settings" "$out.web.settings" &&

@@ -163,7 +163,9 @@ for (const viewport of kViewports) {
     const pictures = await page.evaluate(() => window.veltrane.pictures);
     const backdrop = (d.frame[0] >= 1 || dense ? 'wide/' : '') + 'main_screen_Bg.png';
     expect(pictures).toContain('/assets/' + (dense ? '2x/' : '') + backdrop);
-    if (dense) expect(pictures).not.toContain('/assets/' + backdrop);
+    // The title's first frame is drawn from the first rasters while its dense pack comes
+    // (it holds up nothing); that pack is in by now.
+    if (dense) expect(await page.evaluate(() => window.veltrane.packs.find(p => p.name === 'title-2x').arrivedAt)).toBeGreaterThan(0);
 
     await tapNode(page, 'Touch_area_sp.3');             // exit
     await waitForScene(page, 'Exit_File');

@@ -4,7 +4,8 @@ import { test, expect } from '@playwright/test';
 import { readFileSync } from 'node:fs';
 import vm from 'node:vm';
 
-const source = readFileSync(new URL('../../web/sw.js', import.meta.url), 'utf8').replace('@VERSION@', 'next');
+const source = readFileSync(new URL('../../web/sw.js', import.meta.url), 'utf8').replace('@VERSION@', 'next')
+  .replace('@FILES@', JSON.stringify(['manifest.webmanifest', 'veltrane.0123456789abcdef.wasm'])).replace('@DENSE@', '[]');
 
 // The worker with these open pages, an older version active or none.
 function worker(pages, { olderActive = true } = {}) {
@@ -15,7 +16,10 @@ function worker(pages, { olderActive = true } = {}) {
     skipWaiting: async () => { skips++; },
     clients: { matchAll: async () => pages, claim: async () => {} },
     registration: { active: olderActive ? {} : null },
-    caches: { open: async () => ({ addAll: async () => {} }), keys: async () => [], delete: async () => true },
+    caches: { open: async () => ({ addAll: async () => {}, match: async () => undefined, put: async () => {} }),
+              keys: async () => [], delete: async () => true },
+    // The server: this version's page, and any other file.
+    fetch: async () => ({ ok: true, status: 200, clone() { return this; }, text: async () => "const VERSION = 'next'" }),
     Request: class { constructor(url) { this.url = url; } },
     URL,
   };

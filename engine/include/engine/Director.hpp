@@ -57,6 +57,12 @@ public:
     std::uint64_t sceneChanges() const { return m_sceneChanges; }
     // Applies the pending change, if any. The engine calls it after every handler.
     void applyPendingChange();
+    // A backend that brings the game's content in while the game runs (the page) may
+    // hold a change until the scene's content is there: while the gate says no, the
+    // change stays pending and applyPendingChange does nothing. The backend then runs no
+    // frame and delivers no touch until the change has gone through, so the game sees
+    // the same sequence as without a gate, only later.
+    void setSceneGate(std::function<bool(const Scene& scene)> gate) { m_gate = std::move(gate); }
 
     Scene* runningScene() const;
     // From the running scene down to the ones stacked under it.
@@ -120,6 +126,7 @@ private:
     void advanceScene(Scene& scene, Ticks dt);
 
     EngineObserver* m_observer = nullptr;
+    std::function<bool(const Scene&)> m_gate;
     std::vector<std::unique_ptr<Scene>> m_stack; // back() runs
     std::unique_ptr<Scene> m_fadingOut;
     Ticks m_fadeLength = 0;

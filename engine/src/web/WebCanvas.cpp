@@ -17,6 +17,7 @@ void vt_clear(int r, int g, int b, int a);
 void vt_fill_view(int r, int g, int b, int a);
 void vt_load_picture(int id, const char* path, int missing);
 int vt_pictures_pending();
+int vt_picture_coming(int id);
 void vt_draw_picture(int id, float a, float b, float c, float d, float tx, float ty, float w, float h, float opacity,
                      int wide);
 void vt_load_font(const char* name, const char* path);
@@ -122,14 +123,23 @@ bool WebCanvas::hasWide(std::string_view picture)
     return m_fit.scaleX > kDenseFromScale && !exists(dense + std::string(picture)) && exists(dense + wide);
 }
 
-void WebCanvas::preload(std::string_view picture)
+void WebCanvas::preloadRaster(const std::string& file)
 {
     // Drawn at its own size, a picture is enlarged as much as a unit is.
+    const std::string raster = rasterFor(file, m_fit.scaleX);
+    const int id = pictureId(raster);
+    // A dense raster whose pack is still to come: the first raster is drawn meanwhile,
+    // so it is decoded before the frame that needs it.
+    if (raster != file && vt_picture_coming(id)) pictureId(file);
+}
+
+void WebCanvas::preload(std::string_view picture)
+{
     const std::string name(picture);
     const bool wide = hasWide(picture);
     // With no room beside the frame, a picture with a wide painting is drawn from it.
-    if (!wide || m_fit.left >= 1) pictureId(rasterFor(name, m_fit.scaleX));
-    if (wide) pictureId(rasterFor(widePictureName(picture), m_fit.scaleX));
+    if (!wide || m_fit.left >= 1) preloadRaster(name);
+    if (wide) preloadRaster(widePictureName(picture));
 }
 
 void WebCanvas::loadFont(const std::string& file)

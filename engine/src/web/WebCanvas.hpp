@@ -66,6 +66,9 @@ private:
 
     // The id of a file of the pack, decoding it the first time.
     int pictureId(const std::string& file);
+    // Asks for the raster a picture is drawn from here, and for its first raster too
+    // while a dense one is still to come.
+    void preloadRaster(const std::string& file);
     bool exists(const std::string& file);
     // The file a picture drawn `enlarged` times its first raster is drawn from.
     std::string rasterFor(const std::string& file, float enlarged);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Director.hpp"
 
 // The canvas's rectangle on the page, in CSS pixels: left, top, width, height; then
 // its backing store's width and height in device pixels.
@@ -105,11 +106,18 @@ Vec2 WebInput::toView(double x, double y, bool* inFrame) const
 
 void WebInput::poll() { m_fingers.poll(emscripten_get_now()); }
 
+// While a scene change waits for its pack (between handlers, a pending change is a held
+// one) the game gets no touch: the player sees a progress bar, and a touch then is lost
+// as one on a frozen screen would be (a finger already down ends outside the view).
 void WebInput::finger(Phase phase, long identifier, Vec2 at, bool inFrame)
 {
     // A finger the gestures never saw land is ignored to its end.
     if (phase == Phase::Began && !inFrame) return;
     const double ms = emscripten_get_now();
+    if (m_director.hasPendingChange()) {
+        if (phase == Phase::Ended || phase == Phase::Cancelled) m_fingers.cancel(identifier, kOutside, ms);
+        return;
+    }
     switch (phase) {
     case Phase::Began: m_fingers.down(identifier, at, ms); break;
     case Phase::Moved: m_fingers.moved(identifier, at, ms); break;
@@ -121,6 +129,14 @@ void WebInput::finger(Phase phase, long identifier, Vec2 at, bool inFrame)
 void WebInput::mouse(Phase phase, int button, Vec2 at, bool inFrame)
 {
     if (phase == Phase::Began && !inFrame) return;
+    if (m_director.hasPendingChange()) {
+        m_panning = false;
+        if (phase == Phase::Ended && button == 0 && m_mouseDown) {
+            m_mouseDown = false;
+            m_touches.touchEnded(0, kOutside);
+        }
+        return;
+    }
     if (phase == Phase::Moved) {
         if (m_panning) {
             m_touches.panBy(at - m_panFrom);
@@ -145,7 +161,7 @@ void WebInput::mouse(Phase phase, int button, Vec2 at, bool inFrame)
 
 void WebInput::wheel(double deltaY, bool pinch, Vec2 at, bool inFrame)
 {
-    if (!inFrame || deltaY == 0 || !std::isfinite(deltaY)) return;
+    if (!inFrame || deltaY == 0 || !std::isfinite(deltaY) || m_director.hasPendingChange()) return;
     const double factor = std::exp(-deltaY * (pinch ? kPinchPerPixel : kWheelPerPixel));
     m_touches.zoomBy(at, static_cast<float>(factor));
 }

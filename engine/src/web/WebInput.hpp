@@ -14,10 +14,16 @@
 
 namespace eng {
 
+class Director;
+
 class WebInput {
 public:
     // `fit`: where the frame is on the canvas (the web canvas's, kept up to date by it).
-    WebInput(const WindowFit& fit, TouchDispatcher& touches) : m_fit(fit), m_touches(touches), m_fingers(touches) {}
+    // `director`: while a scene change waits for its pack, the game gets no input.
+    WebInput(Director& director, const WindowFit& fit, TouchDispatcher& touches)
+        : m_director(director), m_fit(fit), m_touches(touches), m_fingers(touches)
+    {
+    }
     WebInput(const WebInput&) = delete;
     WebInput& operator=(const WebInput&) = delete;
 
@@ -40,6 +46,7 @@ public:
     void poll();
 
 private:
+    Director& m_director;
     const WindowFit& m_fit;
     TouchDispatcher& m_touches;
     FingerGestures m_fingers;

@@ -27,7 +27,9 @@ void vt_view_size(int* width, int* height);
 void vt_message(const char* kind, const char* text);
 void vt_frame_cost(double milliseconds);
 void vt_ended();
+int vt_scene_ready(const char* sceneClass);
 void vt_share(const char* title, const char* link);
+void vt_later(void (*task)());
 void vt_page_attach();
 void vt_screen_on(int on);
 }
@@ -76,6 +78,15 @@ EM_BOOL onFrame(double now, void*)
     }
     // The first scene's pictures are still decoding: no blank first frame.
     if (!page.firstFrameDrawn && page.canvas->pending() > 0) return EM_TRUE;
+    // A scene change waits for the scene's pack: nothing runs, and the last frame stays
+    // under the page's progress bar, until it is in; then the game goes on from there.
+    if (director.hasPendingChange()) {
+        director.applyPendingChange();
+        if (director.hasPendingChange()) {
+            page.lastFrame = now; // the wait is not made up for
+            return EM_TRUE;
+        }
+    }
     const double start = emscripten_get_now();
     const double elapsed = page.lastFrame < 0 ? 0 : now - page.lastFrame;
     page.lastFrame = now;
@@ -151,6 +162,8 @@ void runWeb(Application& app, const WebOptions& options)
     page.canvas = std::make_unique<WebCanvas>(engine.assets());
     engine.assets().setPictureObserver([](std::string_view name) { g_page->canvas->preload(name); });
     Director& director = engine.director();
+    // The page says when a scene's pack is in (web/packs.tsv names the scenes).
+    director.setSceneGate([](const Scene& scene) { return vt_scene_ready(scene.className().c_str()) != 0; });
     // The view is the frame of kFrameUnits on every screen; the canvas covers the page
     // in device pixels and fits the frame into it, frame by frame, so a resize or a
     // turn of the phone changes nothing in the game.
@@ -160,15 +173,19 @@ void runWeb(Application& app, const WebOptions& options)
         g_page->canvas->beginFrame(); // the fit, for the pictures the first screen names
         return kFrameUnits;
     });
-    page.input = std::make_unique<WebInput>(page.canvas->fit(), engine.touches());
+    page.input = std::make_unique<WebInput>(director, page.canvas->fit(), engine.touches());
     page.input->attach();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
 
-    startApplication(app, director);
-    // Back (Escape, the history's back), the turn-your-phone prompt, fullscreen and the
-    // wake lock: the page's side, which calls vt_back and vt_interrupt.
-    vt_page_attach();
-    emscripten_request_animation_frame_loop(onFrame, nullptr);
+    // The first scene is built in a task of its own, so that the start stays in short
+    // tasks: the page's input waits less behind it.
+    vt_later([] {
+        startApplication(g_page->app, g_page->engine->director());
+        // Back (Escape, the history's back), the turn-your-phone prompt, fullscreen and the
+        // wake lock: the page's side, which calls vt_back and vt_interrupt.
+        vt_page_attach();
+        emscripten_request_animation_frame_loop(onFrame, nullptr);
+    });
 }
 
 void shareLink(std::string_view title, std::string_view link)

@@ -45,7 +45,10 @@ mergeInto(LibraryManager.library, {
       VTA.effects = new Map();
       const Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return;
-      VTA.ctx = new Context();
+      // Making a context takes tens of milliseconds on a slow phone: the page may have
+      // made it already, while the game was still downloading.
+      const page = Module['veltranePage'];
+      VTA.ctx = (page && page.audioContext && page.audioContext()) || new Context();
       VTA.musicGain = VTA.ctx.createGain();
       VTA.effectsGain = VTA.ctx.createGain();
       VTA.musicGain.connect(VTA.ctx.destination);
@@ -66,9 +69,14 @@ mergeInto(LibraryManager.library, {
     buffer: function (path) {
       let p = VTA.buffers.get(path);
       if (!p) {
-        let bytes = null;
-        try { bytes = FS.readFile(path); } catch (e) { bytes = null; }
-        p = bytes ? VTA.ctx.decodeAudioData(bytes.slice().buffer).catch(() => null) : Promise.resolve(null);
+        // A sound whose pack is still coming is decoded once it is in.
+        const page = Module['veltranePage'];
+        const arriving = page && page.arrival ? page.arrival(path) : null;
+        p = (arriving || Promise.resolve()).then(() => {
+          let bytes = null;
+          try { bytes = FS.readFile(path); } catch (e) { bytes = null; }
+          return bytes ? VTA.ctx.decodeAudioData(bytes.slice().buffer).catch(() => null) : null;
+        });
         VTA.buffers.set(path, p);
       }
       return p;

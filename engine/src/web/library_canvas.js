@@ -9,7 +9,10 @@ mergeInto(LibraryManager.library, {
     left: 0, top: 0,      // the frame's corner in backing pixels (the canvas covers the page)
     clipped: false,       // drawing is clipped to the frame (WebCanvas.cpp says when not)
     pictures: [],         // id -> ImageBitmap | canvas | null while decoding
-    pending: 0,           // pictures still decoding
+    pending: 0,           // pictures still decoding, or waiting for their pack
+    paths: [],            // id -> file
+    missed: [],           // id -> true once a frame was drawn without it
+    coming: [],           // id -> true while its pack is still to come
     placeholder: null,
     dots: null,           // quantised colour -> a tinted dot (a Map, made on first use)
     fonts: null,          // file name -> CSS family (a Map)
@@ -124,7 +127,9 @@ mergeInto(LibraryManager.library, {
     ctx.fillRect(0, 0, VT.canvas.width, VT.canvas.height);
   },
 
-  // Decodes a picture file of the pack; `missing` draws the placeholder instead.
+  // Decodes a picture of the pack; `missing` draws the placeholder instead. The page keeps
+  // the pixels of the pictures its packs bring (the game's file holds the header alone);
+  // a picture no pack holds is read from the file system.
   vt_load_picture__deps: ['$VT'],
   vt_load_picture: function (id, pathPtr, missing) {
     if (missing) { VT.pictures[id] = VT.placeholder; return; }
@@ -132,14 +137,35 @@ mergeInto(LibraryManager.library, {
     VT.pictures[id] = null;
     const page = Module['veltranePage'];
     if (page && page.pictureLoaded) page.pictureLoaded(path);
-    let bytes;
-    try { bytes = FS.readFile(path); } catch (e) { VT.pictures[id] = VT.placeholder; return; }
-    VT.pending++;
-    createImageBitmap(new Blob([bytes], { type: 'image/png' })).then(
+    const decode = blob => createImageBitmap(blob).then(
       bitmap => { VT.pictures[id] = bitmap; },
-      () => { VT.pictures[id] = VT.placeholder; VT.message('diag', '[web] cannot decode picture ' + path); })
-      .finally(() => { VT.pending--; });
+      () => { VT.pictures[id] = VT.placeholder; VT.message('diag', '[web] cannot decode picture ' + path); });
+    let stored = page && page.picture ? page.picture(path) : undefined;
+    VT.paths[id] = path;
+    if (stored === null) {
+      // Its pack is not in yet: it counts as decoding until it is, so no frame is drawn
+      // without it (the scene that named it waits for that pack anyway). A dense raster
+      // does not count: the canvas draws the first raster until it is in.
+      const dense = page.isDense && page.isDense(path);
+      if (!dense) VT.pending++;
+      VT.coming[id] = true;
+      page.whenPicture(path).then(blob => (blob ? decode(blob) : (VT.pictures[id] = VT.placeholder)))
+        .finally(() => { VT.coming[id] = false; if (!dense) VT.pending--; });
+      return;
+    }
+    if (stored === undefined) {
+      let bytes;
+      try { bytes = FS.readFile(path); } catch (e) { VT.pictures[id] = VT.placeholder; return; }
+      stored = new Blob([bytes], { type: 'image/png' });
+    }
+    // Decoding starts in a task of its own: a scene names many pictures while it is
+    // built, and starting each decode there would lengthen that task.
+    VT.pending++;
+    setTimeout(() => decode(stored).finally(() => { VT.pending--; }), 0);
   },
+
+  vt_picture_coming__deps: ['$VT'],
+  vt_picture_coming: function (id) { return VT.coming[id] ? 1 : 0; },
 
   vt_picture_ready__deps: ['$VT'],
   vt_picture_ready: function (id) { return VT.pictures[id] ? 1 : 0; },
@@ -150,7 +176,13 @@ mergeInto(LibraryManager.library, {
   vt_draw_picture__deps: ['$VT'],
   vt_draw_picture: function (id, a, b, c, d, tx, ty, w, h, opacity, wide) {
     const picture = VT.pictures[id];
-    if (!picture || opacity <= 0) return;
+    if (!picture) {
+      // A frame drawn without one of its pictures: the page's tests look for these.
+      const page = Module['veltranePage'];
+      if (page && page.missed && !VT.missed[id]) { VT.missed[id] = true; page.missed(VT.paths[id]); }
+      return;
+    }
+    if (opacity <= 0) return;
     VT.clipToFrame(!wide);
     VT.transform(a, b, c, d, tx, ty, h);
     VT.ctx.globalAlpha = opacity;

@@ -18,6 +18,18 @@ mergeInto(LibraryManager.library, {
     if (page && page.frameCost) page.frameCost(ms);
   },
 
+  // Whether the packs a scene needs are in; a page without packs has all of it.
+  vt_scene_ready: function (classPtr) {
+    const page = Module['veltranePage'];
+    return page && page.sceneReady && !page.sceneReady(UTF8ToString(classPtr)) ? 0 : 1;
+  },
+
+  // Runs a function of the game in a task of its own (emscripten_async_call would bring
+  // in the whole of emscripten's browser library for it).
+  vt_later: function (task) {
+    setTimeout(() => {{{ makeDynCall('v', 'task') }}}(), 0);
+  },
+
   vt_ended: function () {
     const page = Module['veltranePage'];
     if (page && page.ended) page.ended();

@@ -1,0 +1,157 @@
+// Lays out the page's site from the built game and the page's pack (scripts/web-pack.sh):
+// the packs of web/packs.tsv, each one file named after its contents, the game's script
+// and wasm named the same way, the page and its service worker stamped with the version
+// and the list of packs, and every file that shrinks stored beside itself compressed
+// (.br and .gz), for servers that serve precompressed files.
+//   node web/make-site.mjs PACK BUILD OUT
+// PACK: build-web/pack (game/ and pictures/); BUILD: the emscripten build folder; OUT: a
+// folder that already holds the icons. Fails with one message when a file of the pack is
+// in no pack or in two, or a file the game reads while it builds a scene is not in the first.
+import { createHash } from 'node:crypto';
+import { readFileSync, writeFileSync, readdirSync, statSync, mkdirSync, copyFileSync } from 'node:fs';
+import { join, relative, dirname } from 'node:path';
+import { gzipSync, brotliCompressSync, constants } from 'node:zlib';
+
+const [packDir, buildDir, out] = process.argv.slice(2);
+if (!out) {
+  console.error('usage: node web/make-site.mjs PACK BUILD OUT');
+  process.exit(2);
+}
+const here = dirname(new URL(import.meta.url).pathname);
+const fail = message => { console.error('make-site: ' + message); process.exit(1); };
+const hash = bytes => createHash('sha256').update(bytes).digest('hex').slice(0, 16);
+
+// Packs in file order; a pack's lines accumulate.
+export function readPacks(text) {
+  const packs = [];
+  text.split('\n').forEach((line, i) => {
+    if (!line.trim() || line.startsWith('#')) return;
+    const fields = line.split('\t');
+    if (fields.length !== 3 || !fields[0] || !fields[2]) fail(`packs.tsv:${i + 1}: want pack<TAB>scenes<TAB>file`);
+    let pack = packs.find(p => p.name === fields[0]);
+    if (!pack) packs.push(pack = { name: fields[0], scenes: new Set(), patterns: [] });
+    for (const scene of fields[1].split(',')) if (scene && scene !== '-') pack.scenes.add(scene);
+    const pattern = fields[2];
+    pack.patterns.push(new RegExp('^' + pattern.replace(/[.+^${}()|[\]\\]/g, '\\$&').replace(/\*/g, '[^/]*').replace(/\?/g, '[^/]') + '$'));
+  });
+  return packs;
+}
+
+function listFiles(dir, base = dir) {
+  const files = [];
+  for (const name of readdirSync(dir).sort()) {
+    const path = join(dir, name);
+    if (statSync(path).isDirectory()) files.push(...listFiles(path, base));
+    else files.push(relative(base, path));
+  }
+  return files;
+}
+
+const packs = readPacks(readFileSync(join(here, 'packs.tsv'), 'utf8'));
+if (!packs.length) fail('packs.tsv names no pack');
+const gameDir = join(packDir, 'game'), pictureDir = join(packDir, 'pictures');
+const pictures = new Set(listFiles(pictureDir));
+const members = new Map(); // file -> its pack
+// A wide painting (wide/NAME) and a dense raster (2x/NAME, 2x/wide/NAME) go with NAME.
+const listedName = file => file.replace(/^2x\//, '').replace(/^wide\//, '');
+const isDense = file => file.startsWith('2x/');
+for (const file of listFiles(gameDir)) {
+  const owners = packs.filter(p => p.patterns.some(re => re.test(listedName(file))));
+  if (owners.length !== 1) fail(`${file} is in ${owners.length ? 'the packs ' + owners.map(p => p.name).join(' and ') : 'no pack'}`);
+  const isSound = /\.mp3$/i.test(file);
+  if (owners[0] !== packs[0] && !pictures.has(file) && !isSound) {
+    fail(`${file} is read whole while a scene is built, so it belongs in the first pack (${packs[0].name})`);
+  }
+  members.set(file, owners[0]);
+}
+for (const pack of packs) {
+  if (![...members.values()].includes(pack)) fail(`the pack ${pack.name} holds no file`);
+}
+
+// Each pack with pictures has a dense sibling right after it: their 2x rasters, which
+// only dense screens fetch, holding up the same scenes there.
+const order = [];
+for (const pack of packs) {
+  order.push({ pack, dense: false });
+  if ([...members].some(([file, owner]) => owner === pack && isDense(file))) order.push({ pack, dense: true });
+}
+
+const pictureType = bytes => (bytes.subarray(0, 4).toString('latin1') === 'RIFF' ? 'image/webp' : 'image/png');
+// The first bytes of a sound stand in for it until its pack is in: what the game checks.
+const kSoundHead = 16;
+
+mkdirSync(join(out, 'packs'), { recursive: true });
+const index = { packs: [] };
+order.forEach(({ pack, dense }, i) => {
+  const parts = [];
+  const files = [];
+  let offset = 0;
+  const add = (name, kind, bytes, type) => {
+    files.push(type ? [name, kind, offset, bytes.length, type] : [name, kind, offset, bytes.length]);
+    parts.push(bytes);
+    offset += bytes.length;
+  };
+  for (const [file, owner] of members) {
+    const game = readFileSync(join(gameDir, file));
+    if (i === 0) {
+      // What the game reads from the start: every picture's header (a dense raster's
+      // only on dense screens), and the first bytes of the sounds still to come.
+      if (pictures.has(file)) add(file, isDense(file) ? 'd' : 'f', game);
+      else if (owner !== pack) add(file, 'f', game.subarray(0, kSoundHead));
+    }
+    if (owner !== pack || isDense(file) !== dense) continue;
+    if (pictures.has(file)) {
+      const pixels = readFileSync(join(pictureDir, file));
+      add(file, 'p', pixels, pictureType(pixels));
+    } else {
+      add(file, 'f', game);
+    }
+  }
+  const bytes = Buffer.concat(parts);
+  const name = dense ? pack.name + '-2x' : pack.name;
+  const url = `packs/${name}.${hash(bytes)}.bin`;
+  writeFileSync(join(out, url), bytes);
+  // The title's dense rasters hold up nothing: its first frame draws the first rasters.
+  const scenes = dense && pack === packs[0] ? [] : [...pack.scenes];
+  index.packs.push(dense ? { name, url, bytes: bytes.length, scenes, files, dense: true }
+                         : { name, url, bytes: bytes.length, scenes, files });
+});
+
+for (const ext of ['js', 'wasm']) {
+  const bytes = readFileSync(join(buildDir, 'veltrane.' + ext));
+  index[ext] = `veltrane.${hash(bytes)}.${ext}`;
+  writeFileSync(join(out, index[ext]), bytes);
+}
+copyFileSync(join(here, 'manifest.webmanifest'), join(out, 'manifest.webmanifest'));
+
+// The version names everything served, so a new build is a new worker and a new cache.
+const page = readFileSync(join(here, 'index.html'), 'utf8');
+const worker = readFileSync(join(here, 'sw.js'), 'utf8');
+const all = createHash('sha256');
+for (const file of listFiles(out)) all.update(file).update(readFileSync(join(out, file)));
+const version = all.update(page).update(worker).update(JSON.stringify(index)).digest('hex').slice(0, 16);
+const site = JSON.stringify(index).replace(/</g, '\\u003c');
+writeFileSync(join(out, 'index.html'), page.replace(/@VERSION@/g, version).replace('@SITE@', site)
+);
+// The worker's list: every file but the page, which it keeps under its own name.
+// The dense packs apart: a new version fetches them only for a screen that had them.
+const densePacks = index.packs.filter(p => p.dense).map(p => p.url);
+const served = listFiles(out).filter(f => f !== 'index.html' && !densePacks.includes(f));
+writeFileSync(join(out, 'sw.js'), worker.replace(/@VERSION@/g, version).replace('@FILES@', JSON.stringify(served))
+  .replace('@DENSE@', JSON.stringify(densePacks)));
+
+// Precompressed copies, kept where they save at least 5% and a kilobyte.
+const squeezed = [];
+for (const file of listFiles(out)) {
+  const bytes = readFileSync(join(out, file));
+  const br = brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length } });
+  const gz = gzipSync(bytes, { level: 9 });
+  for (const [suffix, packed] of [['.br', br], ['.gz', gz]]) {
+    if (packed.length <= bytes.length * 0.95 && bytes.length - packed.length >= 1024) {
+      writeFileSync(join(out, file + suffix), packed);
+      squeezed.push(file + suffix);
+    }
+  }
+}
+const title = index.packs[0];
+console.log(`make-site: version ${version}; ${index.packs.length} packs, the first ${title.bytes} bytes; ${squeezed.length} precompressed copies`);
