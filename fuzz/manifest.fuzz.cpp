@@ -43,7 +43,8 @@ Expected expect(const std::string& text)
     if (text.empty()) lines.clear();
     for (std::string line : lines) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind("picture\t", 0) != 0) continue;
+        // The wide paintings' lines follow the pictures' rules.
+        if (line.rfind("picture\t", 0) != 0 && line.rfind("wide\t", 0) != 0) continue;
         std::vector<std::string> fields{""};
         for (char c : line) {
             if (c == '\t') fields.emplace_back();
