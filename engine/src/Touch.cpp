@@ -20,24 +20,26 @@ void drawOrder(const Node& node, std::vector<const Node*>& out)
 
 } // namespace
 
+std::uint64_t TouchDispatcher::add(Node& node, Listener listener)
+{
+    listener.id = m_nextId++;
+    listener.node = &node;
+    m_listeners.push_back(std::move(listener));
+    return m_listeners.back().id;
+}
+
 std::uint64_t TouchDispatcher::addListener(Node& node, TouchListenerDef def)
 {
     Listener listener;
-    listener.id = m_nextId++;
-    listener.node = &node;
     listener.def = std::move(def);
-    m_listeners.push_back(std::move(listener));
-    return m_listeners.back().id;
+    return add(node, std::move(listener));
 }
 
 std::uint64_t TouchDispatcher::addGestureListener(Node& node, GestureListenerDef def)
 {
     Listener listener;
-    listener.id = m_nextId++;
-    listener.node = &node;
     listener.gesture = std::move(def);
-    m_listeners.push_back(std::move(listener));
-    return m_listeners.back().id;
+    return add(node, std::move(listener));
 }
 
 void TouchDispatcher::removeListenersOf(const Node& node)

@@ -234,11 +234,7 @@ TEST(DesktopWindow, ChangedPartsDrawWhatTheWholeFrameDraws)
     EXPECT_FALSE(canvas.lastFrameWasPartial());
     ASSERT_EQ(partial.surface->w, whole.surface->w);
     ASSERT_EQ(partial.surface->h, whole.surface->h);
-    long different = 0;
-    for (int y = 0; y < whole.surface->h; ++y) {
-        for (int x = 0; x < whole.surface->w; ++x) different += std::memcmp(partial.at(x, y), whole.at(x, y), 3) != 0;
-    }
-    EXPECT_EQ(different, 0);
+    EXPECT_EQ(differentPixels(partial, whole), 0);
 }
 
 // A picture with opaque edges that moves further than the few pixels of margin a
@@ -277,11 +273,7 @@ TEST(DesktopWindow, MovedOpaquePictureLeavesNoStalePixelInAPartialFrame)
             ASSERT_TRUE(whole.surface);
             ASSERT_EQ(partial.surface->w, whole.surface->w);
             ASSERT_EQ(partial.surface->h, whole.surface->h);
-            long different = 0;
-            for (int y = 0; y < whole.surface->h; ++y) {
-                for (int x = 0; x < whole.surface->w; ++x) different += std::memcmp(partial.at(x, y), whole.at(x, y), 3) != 0;
-            }
-            EXPECT_EQ(different, 0);
+            EXPECT_EQ(differentPixels(partial, whole), 0);
         }
     }
 }

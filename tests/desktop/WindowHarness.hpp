@@ -159,6 +159,16 @@ inline Pixels read(Window& window)
     return pixels;
 }
 
+// Pixels whose colour differs between two reads of the same size.
+inline long differentPixels(const Pixels& a, const Pixels& b)
+{
+    long different = 0;
+    for (int y = 0; y < b.surface->h; ++y) {
+        for (int x = 0; x < b.surface->w; ++x) different += std::memcmp(a.at(x, y), b.at(x, y), 3) != 0;
+    }
+    return different;
+}
+
 // How far a frame drawn at one fit is from the same frame drawn one to one: each
 // pixel of `reference` against the pixel of `fitted` at the same view point.
 struct Difference {

@@ -5,27 +5,16 @@
 // time between the browser's frames.
 //   node measure-zoom.mjs [--seconds N]   (the site must be built: scripts/web.sh --build-only)
 import { chromium, devices } from '@playwright/test';
-import { createServer } from 'node:http';
-import { readFileSync, statSync, existsSync } from 'node:fs';
-import { join, extname } from 'node:path';
+import { createSiteServer } from '../../web/serve.mjs';
 import { startCase1, dump, findNode } from './helpers.mjs';
 
 const site = new URL('../../build-web/site', import.meta.url).pathname;
 const arg = process.argv.indexOf('--seconds');
 const seconds = Number((arg > 0 && process.argv[arg + 1]) || 5);
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
-                '.webmanifest': 'application/manifest+json' };
 const median = xs => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 const percentile = (xs, p) => { const s = [...xs].sort((a, b) => a - b); return s[Math.min(s.length - 1, Math.floor(s.length * p))]; };
 
-const server = createServer((req, res) => {
-  let path = new URL(req.url, 'http://x').pathname;
-  if (path.endsWith('/')) path += 'index.html';
-  const file = join(site, path);
-  if (!file.startsWith(site) || !existsSync(file) || !statSync(file).isFile()) { res.writeHead(404); res.end(); return; }
-  res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' });
-  res.end(readFileSync(file));
-});
+const server = createSiteServer({ root: site });
 await new Promise(r => server.listen(0, '127.0.0.1', r));
 const browser = await chromium.launch({
   executablePath: '/usr/bin/chromium',

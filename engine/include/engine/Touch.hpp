@@ -70,6 +70,8 @@ private:
         Vec2 start;
     };
 
+    std::uint64_t add(Node& node, Listener listener);
+
     Listener* find(std::uint64_t id);
     std::vector<std::uint64_t> dispatchOrder() const;
     template <class Call>
