@@ -3,18 +3,22 @@
 // and wasm named the same way, the page and its service worker stamped with the version
 // and the list of packs, and every file that shrinks stored beside itself compressed
 // (.br and .gz), for servers that serve precompressed files.
-//   node web/make-site.mjs PACK BUILD OUT
+//   node web/make-site.mjs PACK BUILD OUT [FIRST]
 // PACK: build-web/pack (game/ and pictures/); BUILD: the emscripten build folder; OUT: a
-// folder that already holds the icons. Fails with one message when a file of the pack is
-// in no pack or in two, or a file the game reads while it builds a scene is not in the first.
+// folder that already holds the icons; FIRST: the native runner's output of `dump` on a
+// fresh start, the first scene as it stands in its first frame, which the page draws
+// before the game has arrived. Fails with one message when a file of the pack is in no
+// pack or in two, a file the game reads while it builds a scene is not in the first, or
+// the first frame holds something the page cannot draw on its own.
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync, readdirSync, statSync, mkdirSync, copyFileSync } from 'node:fs';
 import { join, relative, dirname } from 'node:path';
 import { gzipSync, brotliCompressSync, constants } from 'node:zlib';
+import { firstFrameOf } from './first-frame.mjs';
 
-const [packDir, buildDir, out] = process.argv.slice(2);
+const [packDir, buildDir, out, firstFrameFile] = process.argv.slice(2);
 if (!out) {
-  console.error('usage: node web/make-site.mjs PACK BUILD OUT');
+  console.error('usage: node web/make-site.mjs PACK BUILD OUT [FIRST]');
   process.exit(2);
 }
 const here = dirname(new URL(import.meta.url).pathname);
@@ -76,6 +80,39 @@ for (const pack of packs) {
   if ([...members].some(([file, owner]) => owner === pack && isDense(file))) order.push({ pack, dense: true });
 }
 
+// The first frame the page draws on its own: its pictures lead the first pack, so that
+// they are in before the rest of it (and before the game, which the page asks for once
+// they are). A picture spanning the frame's width is drawn from its wide painting, placed
+// as the game places it: the painting's middle is the picture.
+const kFrameWidth = 1024, kFrameHeight = 768, kSpanSlack = 2;
+const pngSize = bytes => ({ width: bytes.readUInt32BE(16), height: bytes.readUInt32BE(20) });
+let first = null;
+if (firstFrameFile) {
+  let frame;
+  try { frame = firstFrameOf(readFileSync(firstFrameFile, 'utf8')); } catch (e) { fail(`${firstFrameFile}: ${e.message}`); }
+  if (!packs[0].scenes.has(frame.scene)) fail(`the first frame is of ${frame.scene}, not a scene of the first pack`);
+  first = { scene: frame.scene, draw: [], pictures: new Set() };
+  for (const [picture, x, y, w, h, opacity] of frame.draw) {
+    if (!pictures.has(picture) || members.get(picture) !== packs[0]) fail(`the first frame draws ${picture}, which is not a picture of the first pack`);
+    // Beside the frame only wide paintings are drawn: a picture wholly above or below it,
+    // or beside it, shows nothing.
+    if (x >= kFrameWidth || x + w <= 0 || y >= kFrameHeight || y + h <= 0) continue;
+    const entry = { picture, x, y, w, h, opacity };
+    const wide = 'wide/' + picture;
+    if (pictures.has(wide) && x <= kSpanSlack && x + w >= kFrameWidth - kSpanSlack) {
+      const listed = pngSize(readFileSync(join(gameDir, picture))), painted = pngSize(readFileSync(join(gameDir, wide)));
+      if (painted.height === listed.height && painted.width > listed.width) {
+        const width = w * painted.width / listed.width;
+        // Its middle is the picture: the page draws the painting alone, clipped to the
+        // frame where there is no room beside it.
+        Object.assign(entry, { picture: wide, x: x - (width - w) / 2, w: width, wide: true });
+      }
+    }
+    first.pictures.add(entry.picture);
+    first.draw.push(entry);
+  }
+}
+
 const pictureType = bytes => (bytes.subarray(0, 4).toString('latin1') === 'RIFF' ? 'image/webp' : 'image/png');
 // The first bytes of a sound stand in for it until its pack is in: what the game checks.
 const kSoundHead = 16;
@@ -107,6 +144,18 @@ order.forEach(({ pack, dense }, i) => {
       add(file, 'f', game);
     }
   }
+  let firstEnd = 0;
+  if (i === 0 && first) {
+    // The first frame's pictures lead, in the order it draws them.
+    const rank = f => (f[1] === 'p' && first.pictures.has(f[0]) ? 0 : 1);
+    const order = files.map((f, at) => at).sort((a, b) => rank(files[a]) - rank(files[b]) || a - b);
+    const sortedParts = order.map(at => parts[at]);
+    let at = 0;
+    const sortedFiles = order.map(k => { const f = [...files[k]]; f[2] = at; at += f[3]; return f; });
+    files.splice(0, files.length, ...sortedFiles);
+    parts.splice(0, parts.length, ...sortedParts);
+    firstEnd = files.filter(f => rank(f) === 0).reduce((end, f) => Math.max(end, f[2] + f[3]), 0);
+  }
   const bytes = Buffer.concat(parts);
   const name = dense ? pack.name + '-2x' : pack.name;
   const url = `packs/${name}.${hash(bytes)}.bin`;
@@ -115,6 +164,7 @@ order.forEach(({ pack, dense }, i) => {
   const scenes = dense && pack === packs[0] ? [] : [...pack.scenes];
   index.packs.push(dense ? { name, url, bytes: bytes.length, scenes, files, dense: true }
                          : { name, url, bytes: bytes.length, scenes, files });
+  if (firstEnd) index.first = { scene: first.scene, end: firstEnd, draw: first.draw };
 });
 
 for (const ext of ['js', 'wasm']) {
@@ -132,7 +182,7 @@ for (const file of listFiles(out)) all.update(file).update(readFileSync(join(out
 const version = all.update(page).update(worker).update(JSON.stringify(index)).digest('hex').slice(0, 16);
 const site = JSON.stringify(index).replace(/</g, '\\u003c');
 writeFileSync(join(out, 'index.html'), page.replace(/@VERSION@/g, version).replace('@SITE@', site)
-);
+  .replace('@FIRST_PACK@', index.packs[0].url));
 // The worker's list: every file but the page, which it keeps under its own name.
 // The dense packs apart: a new version fetches them only for a screen that had them.
 const densePacks = index.packs.filter(p => p.dense).map(p => p.url);

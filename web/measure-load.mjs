@@ -62,6 +62,8 @@ async function visit(browser, root, kind, cpu) {
         for (const e of list.getEntries()) {
           const first = (window.veltrane && window.veltrane.firstFrameAt) || window.bareFirstFrameAt;
           if (!first || e.startTime < first) window.__longest = Math.max(window.__longest, e.duration);
+          const shown = (window.veltrane && window.veltrane.titleShownAt) || first;
+          if (!shown || e.startTime < shown) window.__longestBeforeTitle = Math.max(window.__longestBeforeTitle || 0, e.duration);
         }
       }).observe({ type: 'longtask', buffered: true });
     } catch (e) { /* no long task timing */ }
@@ -75,6 +77,11 @@ async function visit(browser, root, kind, cpu) {
   const firstFrame = await first.jsonValue();
   const firstEpoch = await page.evaluate(t => performance.timeOrigin + t, firstFrame);
   const result = { firstFrame };
+  // On a first start the page draws the title itself before the game has come: when the
+  // player sees the title (the game's first frame follows; taps wait for it).
+  const shown = kind === 'page' ? await page.evaluate(() => window.veltrane.titleShownAt || 0) : firstFrame;
+  const shownEpoch = await page.evaluate(t => performance.timeOrigin + t, shown || firstFrame);
+  result.titleShown = shown || firstFrame;
   if (kind === 'page') {
     // Playable offline: every pack in and, with the page, in this version's cache.
     const files = JSON.parse(/const FILES = (\[.*\]);/.exec(readFileSync(join(site, 'sw.js'), 'utf8'))[1]).filter(f => /\.[0-9a-f]{16}\./.test(f));
@@ -91,8 +98,10 @@ async function visit(browser, root, kind, cpu) {
   }
   await page.waitForTimeout(500);
   result.longestTask = await page.evaluate(() => window.__longest);
+  result.longestBeforeTitle = await page.evaluate(() => window.__longestBeforeTitle || 0);
   const stats = await (await fetch(base + '__stats')).json();
   result.before = stats.responses.filter(r => r.at <= firstEpoch).reduce((t, r) => t + r.bytes, 0);
+  result.beforeTitle = stats.responses.filter(r => r.at <= shownEpoch).reduce((t, r) => t + r.bytes, 0);
   result.total = stats.total;
   const paths = stats.responses.filter(r => r.status === 200).map(r => (r.path === '/' ? '/index.html' : r.path));
   result.twice = paths.filter((p, i) => paths.indexOf(p) !== i);
@@ -121,14 +130,17 @@ for (const cpu of cpus) {
   };
   console.log(`CPU slowed ${cpu}x:`);
   for (const kind of ['page', 'bare']) {
+    show(kind, 'titleShown');
+    show(kind, 'beforeTitle', 'bytes');
+    show(kind, 'longestBeforeTitle');
     show(kind, 'firstFrame');
     show(kind, 'before', 'bytes');
     show(kind, 'total', 'bytes');
     show(kind, 'longestTask');
     show(kind, 'offline');
   }
-  const ratio = median(out.page.map(r => r.firstFrame)) / median(out.bare.map(r => r.firstFrame));
-  console.log(`  first frame, page / bare: ${ratio.toFixed(2)}`);
+  const ratio = key => (median(out.page.map(r => r[key])) / median(out.bare.map(r => r.firstFrame))).toFixed(2);
+  console.log(`  title shown, page / bare: ${ratio('titleShown')}; the game's first frame, page / bare: ${ratio('firstFrame')}`);
   const twice = out.page.flatMap(r => r.twice);
   console.log(`  files sent twice on a first visit: ${twice.length ? twice.join(' ') : 'none'}`);
 }

@@ -113,3 +113,53 @@ test('case 1 on a phone\'s network from a cold cache, tapping as fast as the scr
     server.close();
   }
 });
+
+// The share of device pixels where two pictures of the canvas differ by more than `by`
+// in any channel.
+const differing = (page, a, b, by) => page.evaluate(async ([a, b, by]) => {
+  const pixels = async url => {
+    const bitmap = await createImageBitmap(await (await fetch(url)).blob());
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+    c.drawImage(bitmap, 0, 0);
+    return c.getImageData(0, 0, bitmap.width, bitmap.height).data;
+  };
+  const [x, y] = [await pixels(a), await pixels(b)];
+  if (x.length !== y.length) return 1;
+  let off = 0;
+  for (let i = 0; i < x.length; i += 4) {
+    if (Math.abs(x[i] - y[i]) > by || Math.abs(x[i + 1] - y[i + 1]) > by || Math.abs(x[i + 2] - y[i + 2]) > by) off++;
+  }
+  return off / (x.length / 4);
+}, [a, b, by]);
+
+test('on a first start the page shows the title before the game has come, as the game then draws it, and taps wait for the game', async ({ page }, info) => {
+  const { server, base } = await serve({ rateKbit: 1600, latencyMs: 150 });
+  try {
+    await page.addInitScript(() => { window.veltraneKeepFrames = true; });
+    await page.goto(base);
+    await page.waitForFunction(() => window.veltrane && window.veltrane.titleShownAt > 0, null, { timeout: 60_000 });
+    // Shown while the game is still on its way, with the bar saying so; a tap on PLAY
+    // then reaches nothing.
+    expect(await page.evaluate(() => window.veltrane.firstFrameAt)).toBe(0);
+    expect(await page.evaluate(() => document.getElementById('waiting').classList.contains('shown'))).toBe(true);
+    const { width, height } = page.viewportSize();
+    await page.mouse.click(width / 2, height * 0.5);
+    await firstFrame(page);
+    const hook = await page.evaluate(() => ({ title: window.veltrane.titleImage, game: window.veltrane.firstFrameImage,
+      shown: window.veltrane.titleShownAt, first: window.veltrane.firstFrameAt }));
+    expect(hook.title && hook.game).toBeTruthy();
+    // The game's first frame is what the page drew (resampling aside).
+    const off = await differing(page, hook.title, hook.game, 24);
+    expect(off).toBeLessThan(0.002);
+    await expect.poll(() => page.evaluate(() => document.getElementById('waiting').classList.contains('shown'))).toBe(false);
+    expect(await runningScene(page)).toBe('MainScreen');
+    info.annotations.push({ type: 'title', description: `shown at ${hook.shown.toFixed(0)} ms, the game's first frame at ${hook.first.toFixed(0)} ms, ${off} of the pixels apart` });
+
+    // A player with saved settings may have another title (the sound off): the game draws it.
+    await page.reload();
+    await firstFrame(page);
+    expect(await page.evaluate(() => [window.veltrane.drawsTitle, window.veltrane.titleShownAt || 0])).toEqual([false, 0]);
+  } finally {
+    server.close();
+  }
+});
