@@ -25,6 +25,7 @@ export function firstFrameOf(runnerOutput) {
     switch (node.type) {
     case 'scene':
     case 'layer':
+    case 'node':
       if (!still(node)) refuse(node, 'moves or fades what it holds');
       for (const child of node.children || []) walk(child);
       return;
