@@ -148,9 +148,11 @@ test('on a first start the page shows the title before the game has come, as the
     const hook = await page.evaluate(() => ({ title: window.veltrane.titleImage, game: window.veltrane.firstFrameImage,
       shown: window.veltrane.titleShownAt, first: window.veltrane.firstFrameAt }));
     expect(hook.title && hook.game).toBeTruthy();
-    // The game's first frame is what the page drew (resampling aside).
+    // The game's first frame is what the page drew: the page decodes each picture at the
+    // size it is drawn, so their edges are resampled a little otherwise (about 0.2 % of
+    // the pixels on the phone); a picture a unit or two out of place is ten times that.
     const off = await differing(page, hook.title, hook.game, 24);
-    expect(off).toBeLessThan(0.002);
+    expect(off).toBeLessThan(0.005);
     await expect.poll(() => page.evaluate(() => document.getElementById('waiting').classList.contains('shown'))).toBe(false);
     expect(await runningScene(page)).toBe('MainScreen');
     info.annotations.push({ type: 'title', description: `shown at ${hook.shown.toFixed(0)} ms, the game's first frame at ${hook.first.toFixed(0)} ms, ${off} of the pixels apart` });
