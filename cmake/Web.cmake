@@ -10,9 +10,11 @@ if(NOT IS_DIRECTORY "${VELTRANE_WEB_ASSETS}")
   message(FATAL_ERROR "VELTRANE_WEB_ASSETS must name the page's asset pack (build-web/pack)")
 endif()
 
-# Exceptions are off by default in emscripten: a catch would never run.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+# Exceptions are off by default in emscripten: a catch would never run. The
+# WebAssembly's own exceptions, not emscripten's JavaScript ones: those send every call
+# that may throw through JavaScript and back, which made the start twice as slow.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
 
 add_subdirectory(engine)
 

@@ -7,10 +7,14 @@ cd "$(dirname "$0")/.."
 
 root="$PWD/build-web/freetype"
 prefix="$root/prefix"
-if [ -f "$prefix/lib/libfreetype.a" ]; then
+# The whole web build shares one exception model (cmake/Web.cmake): WebAssembly's own.
+# A build of another model is made again.
+model=-fwasm-exceptions
+if [ -f "$prefix/lib/libfreetype.a" ] && [ "$(cat "$prefix/exceptions" 2>/dev/null)" = "$model" ]; then
   echo "$prefix"
   exit 0
 fi
+rm -rf "$root/build" "$prefix"
 mkdir -p "$root/apt/lists/partial" "$root/apt/parts" "$root/src"
 
 # The same mirror and suite as the system's own binary lists, as deb-src.
@@ -27,11 +31,11 @@ dsc=$(ls "$root"/src/freetype_*.dsc | head -n 1)
 rm -rf "$root/src/tree"
 dpkg-source --no-check -x "$dsc" "$root/src/tree" >&2
 
-# -fexceptions: the whole web build shares one exception model.
 emcmake cmake -S "$root/src/tree" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_C_FLAGS="-fexceptions" \
+  -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_C_FLAGS="$model" \
   -DFT_DISABLE_ZLIB=TRUE -DFT_DISABLE_BZIP2=TRUE -DFT_DISABLE_PNG=TRUE \
   -DFT_DISABLE_HARFBUZZ=TRUE -DFT_DISABLE_BROTLI=TRUE >&2
 cmake --build "$root/build" -j 6 >&2
 cmake --install "$root/build" >&2
+echo "$model" > "$prefix/exceptions"
 echo "$prefix"

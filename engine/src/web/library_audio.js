@@ -1,5 +1,6 @@
 // Web Audio for WebAudio.cpp: one music channel and any number of effects. Browsers
-// run an AudioContext only after a user gesture; until the first one, music asked for
+// run an AudioContext only after a user gesture, and making one holds the page for
+// tens of milliseconds, so it is made on the first gesture; until then music asked for
 // is kept and starts on that gesture, and effects are dropped (they would all play at
 // once on the first tap). Music fades in and out over a few tens of milliseconds and
 // stopped effects over a few, as on the desktop, so that nothing starts or ends on a
@@ -22,7 +23,10 @@ mergeInto(LibraryManager.library, {
   $VTA__deps: ['$VTA_OP'],
   $VTA: {
     ctx: null,
+    Context: null,        // the browser's AudioContext, if it has one
     unlocked: false,
+    musicVolume: 1,
+    effectsVolume: 1,
     musicGain: null,
     effectsGain: null,
     buffers: null,        // path -> Promise<AudioBuffer | null> (a Map)
@@ -40,20 +44,21 @@ mergeInto(LibraryManager.library, {
     },
     token: 0,
     init: function () {
-      if (VTA.ctx) return;
+      if (VTA.buffers) return;
       VTA.buffers = new Map();
       VTA.effects = new Map();
-      const Context = window.AudioContext || window.webkitAudioContext;
-      if (!Context) return;
-      // Making a context takes tens of milliseconds on a slow phone: the page may have
-      // made it already, while the game was still downloading.
-      const page = Module['veltranePage'];
-      VTA.ctx = (page && page.audioContext && page.audioContext()) || new Context();
-      VTA.musicGain = VTA.ctx.createGain();
-      VTA.effectsGain = VTA.ctx.createGain();
-      VTA.musicGain.connect(VTA.ctx.destination);
-      VTA.effectsGain.connect(VTA.ctx.destination);
+      VTA.Context = window.AudioContext || window.webkitAudioContext || null;
+      if (!VTA.Context) return;
       const unlock = () => {
+        if (!VTA.ctx) {
+          try { VTA.ctx = new VTA.Context(); } catch (e) { return; }
+          VTA.musicGain = VTA.ctx.createGain();
+          VTA.effectsGain = VTA.ctx.createGain();
+          VTA.musicGain.gain.value = VTA.musicVolume;
+          VTA.effectsGain.gain.value = VTA.effectsVolume;
+          VTA.musicGain.connect(VTA.ctx.destination);
+          VTA.effectsGain.connect(VTA.ctx.destination);
+        }
         if (!VTA.unlocked) {
           VTA.unlocked = true;
           VTA.startMusic();
@@ -125,7 +130,6 @@ mergeInto(LibraryManager.library, {
       h[VTA_OP.MusicPlay] = function (path, loop) {
         VTA.stopMusicSource();
         VTA.music = { path: path, loop: !!loop, offset: 0, paused: false, source: null, startedAt: 0, token: ++VTA.token };
-        VTA.buffer(path);
         VTA.startMusic();
       };
       h[VTA_OP.MusicStop] = function () {
@@ -138,7 +142,10 @@ mergeInto(LibraryManager.library, {
       h[VTA_OP.MusicResume] = function () {
         if (VTA.music && VTA.music.paused) { VTA.music.paused = false; VTA.music.token = ++VTA.token; VTA.startMusic(); }
       };
-      h[VTA_OP.MusicVolume] = function (path, loop, volume) { VTA.musicGain.gain.value = volume; };
+      h[VTA_OP.MusicVolume] = function (path, loop, volume) {
+        VTA.musicVolume = volume;
+        if (VTA.musicGain) VTA.musicGain.gain.value = volume;
+      };
       h[VTA_OP.EffectPlay] = function (path, loop, volume, pitch, pan, gain) {
         if (!VTA.unlocked) return;
         VTA.buffer(path).then(buffer => {
@@ -167,7 +174,10 @@ mergeInto(LibraryManager.library, {
         VTA.effects.forEach((g, s) => { try { s.stop(VTA.fadeOut(g, VTA.effectsStopFade)); } catch (e) {} });
         VTA.effects.clear();
       };
-      h[VTA_OP.EffectsVolume] = function (path, loop, volume) { VTA.effectsGain.gain.value = volume; };
+      h[VTA_OP.EffectsVolume] = function (path, loop, volume) {
+        VTA.effectsVolume = volume;
+        if (VTA.effectsGain) VTA.effectsGain.gain.value = volume;
+      };
       // A misspelt name above leaves its number without a handler: say so at once.
       Object.keys(VTA_OP).forEach(function (name) {
         if (typeof h[VTA_OP[name]] !== 'function') throw new Error('library_audio: no handler for ' + name);
@@ -183,7 +193,7 @@ mergeInto(LibraryManager.library, {
     const handler = VTA.handlers[op];
     if (!handler) throw new Error('vt_audio: no audio operation numbered ' + op);
     VTA.init();
-    if (!VTA.ctx) return;
+    if (!VTA.Context) return;
     handler(pathPtr ? UTF8ToString(pathPtr) : '', loop, volume, pitch, pan, gain);
   },
 
@@ -196,9 +206,9 @@ mergeInto(LibraryManager.library, {
       music: m ? m.path.replace(/^.*\\//, '') : '',
       musicPlaying: !!(m && m.source && VTA.ctx && VTA.ctx.state === 'running'),
       musicPaused: !!(m && m.paused),
-      musicVolume: VTA.musicGain ? VTA.musicGain.gain.value : 0,
-      effectsVolume: VTA.effectsGain ? VTA.effectsGain.gain.value : 0,
-      effects: VTA.effects.size,
+      musicVolume: VTA.Context ? VTA.musicVolume : 0,
+      effectsVolume: VTA.Context ? VTA.effectsVolume : 0,
+      effects: VTA.effects ? VTA.effects.size : 0,
     };
   };`,
 });
