@@ -128,7 +128,10 @@ order.forEach(({ pack, dense }, i) => {
     parts.push(bytes);
     offset += bytes.length;
   };
-  for (const [file, owner] of members) {
+  // The first frame's pictures lead the first pack, the rest in their usual order.
+  const leads = file => (i === 0 && first && first.pictures.has(file) ? 0 : 1);
+  let firstEnd = 0;
+  for (const [file, owner] of [...members].sort(([a], [b]) => leads(a) - leads(b))) {
     const game = readFileSync(join(gameDir, file));
     if (i === 0) {
       // What the game reads from the start: every picture's header (a dense raster's
@@ -140,21 +143,10 @@ order.forEach(({ pack, dense }, i) => {
     if (pictures.has(file)) {
       const pixels = readFileSync(join(pictureDir, file));
       add(file, 'p', pixels, pictureType(pixels));
+      if (!leads(file)) firstEnd = offset;
     } else {
       add(file, 'f', game);
     }
-  }
-  let firstEnd = 0;
-  if (i === 0 && first) {
-    // The first frame's pictures lead, in the order it draws them.
-    const rank = f => (f[1] === 'p' && first.pictures.has(f[0]) ? 0 : 1);
-    const order = files.map((f, at) => at).sort((a, b) => rank(files[a]) - rank(files[b]) || a - b);
-    const sortedParts = order.map(at => parts[at]);
-    let at = 0;
-    const sortedFiles = order.map(k => { const f = [...files[k]]; f[2] = at; at += f[3]; return f; });
-    files.splice(0, files.length, ...sortedFiles);
-    parts.splice(0, parts.length, ...sortedParts);
-    firstEnd = files.filter(f => rank(f) === 0).reduce((end, f) => Math.max(end, f[2] + f[3]), 0);
   }
   const bytes = Buffer.concat(parts);
   const name = dense ? pack.name + '-2x' : pack.name;
