@@ -1,7 +1,9 @@
 #include "EventPrinter.hpp"
 
 #include "engine/Application.hpp"
+#include "engine/FrameDrawList.hpp"
 #include "engine/SceneDump.hpp"
+#include "engine/ViewPlacement.hpp"
 
 namespace eng {
 
@@ -84,6 +86,15 @@ void EventPrinter::dump(Engine& engine)
     JsonWriter& json = begin("dump");
     json.key("scenes");
     writeSceneStack(json, engine.director());
+    finish();
+}
+
+void EventPrinter::draws(Engine& engine)
+{
+    const FrameDrawList list = drawListOf(engine.director(), engine.assets(), engine.director().visibleSize());
+    JsonWriter& json = begin("draws");
+    json.field("denseFrom", kDenseFromScale).field("fingerprint", list.fingerprint());
+    list.write(json);
     finish();
 }
 
