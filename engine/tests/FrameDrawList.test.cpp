@@ -1,16 +1,16 @@
 // A frame as the page draws it before the game has come: boxes in frame units, y down,
 // the wide paintings chosen as the backends choose them, and whatever a box cannot
 // hold kept for the page to refuse.
-#include "engine/FrameDrawList.hpp"
+#include "engine/backend/FrameDrawList.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
-#include "engine/Assets.hpp"
-#include "engine/Label.hpp"
-#include "engine/Log.hpp"
+#include "engine/assets/Assets.hpp"
+#include "engine/scene/Label.hpp"
+#include "engine/core/Log.hpp"
 
 #include "EngineFixture.hpp"
 #include "TestFiles.hpp"
