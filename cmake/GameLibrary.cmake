@@ -25,11 +25,6 @@ function(veltrane_expose target path)
   target_include_directories(${target} PUBLIC "${root}")
 endfunction()
 
-# The whole of `folder`, for `target` and what links it.
-function(veltrane_folder_include target folder)
-  veltrane_expose(${target} ${folder})
-endfunction()
-
 # The library of a game folder; `view` is what the folder lets others include (the
 # whole folder unless named).
 function(veltrane_game_folder target folder)
