@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Action.hpp"
-#include "engine/Log.hpp"
+#include "engine/scene/Action.hpp"
+#include "engine/core/Log.hpp"
 #include "level/Hud.hpp"
 
 namespace level {

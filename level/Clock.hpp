@@ -2,8 +2,8 @@
 // The level clock: a minute counted down a second at a time into the clock label of
 // the head-up display. The count never goes below zero; reaching it starts the
 // label's pulse, and the clock's owner then stops the ticks and loses the level.
-#include "engine/Label.hpp"
-#include "engine/Node.hpp"
+#include "engine/scene/Label.hpp"
+#include "engine/scene/Node.hpp"
 #include "game/Game.hpp"
 
 namespace level {

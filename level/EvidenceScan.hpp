@@ -2,8 +2,8 @@
 // The evidence scanner that covers the scene two seconds after the tenth find: its
 // backdrop, its monitor, the case's clue growing on it and a scan line sweeping over
 // it, each added over the one before. The sprites are nodes of the layer.
-#include "engine/Node.hpp"
-#include "engine/Sprite.hpp"
+#include "engine/scene/Node.hpp"
+#include "engine/scene/Sprite.hpp"
 #include "game/Game.hpp"
 
 namespace level {

@@ -1,8 +1,8 @@
 #include "level/EvidenceSearch.hpp"
 
-#include "engine/Action.hpp"
-#include "engine/Assert.hpp"
-#include "engine/Log.hpp"
+#include "engine/scene/Action.hpp"
+#include "engine/core/Assert.hpp"
+#include "engine/core/Log.hpp"
 #include "game/Globals.hpp"
 #include "level/Hud.hpp"
 #include "level/SceneZoom.hpp"

@@ -9,12 +9,12 @@
 // members that name the latest label or effect name only that one.
 #include <array>
 
-#include "engine/Json.hpp"
-#include "engine/Label.hpp"
-#include "engine/Node.hpp"
-#include "engine/ParticleSystem.hpp"
-#include "engine/Sprite.hpp"
-#include "engine/Touch.hpp"
+#include "engine/core/Json.hpp"
+#include "engine/scene/Label.hpp"
+#include "engine/scene/Node.hpp"
+#include "engine/scene/ParticleSystem.hpp"
+#include "engine/scene/Sprite.hpp"
+#include "engine/input/Touch.hpp"
 #include "game/Game.hpp"
 #include "game/Screen.hpp"
 #include "level/CaseRecord.hpp"

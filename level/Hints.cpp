@@ -1,7 +1,7 @@
 #include "level/Hints.hpp"
 
-#include "engine/Engine.hpp"
-#include "engine/Log.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
 #include "game/Globals.hpp"
 #include "game/Grow.hpp"
 #include "level/Hud.hpp"

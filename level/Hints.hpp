@@ -4,10 +4,10 @@
 // at once. Where a hint points is the level's to say: it knows the objects.
 //
 // Buttons, groups and the label are nodes of the layer, which owns them.
-#include "engine/Button.hpp"
-#include "engine/Label.hpp"
-#include "engine/Node.hpp"
-#include "engine/Types.hpp"
+#include "engine/scene/Button.hpp"
+#include "engine/scene/Label.hpp"
+#include "engine/scene/Node.hpp"
+#include "engine/core/Types.hpp"
 #include "game/Game.hpp"
 
 namespace level {

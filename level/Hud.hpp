@@ -1,9 +1,9 @@
 #pragma once
 // Pieces of the level's head-up display that its parts share: black labels in the
 // game's font and buttons in a group of their own.
-#include "engine/Button.hpp"
-#include "engine/Label.hpp"
-#include "engine/Node.hpp"
+#include "engine/scene/Button.hpp"
+#include "engine/scene/Label.hpp"
+#include "engine/scene/Node.hpp"
 #include "game/Game.hpp"
 
 namespace level::hud {

@@ -6,8 +6,8 @@
 // the scene (and may still answer) but are no longer named.
 //
 // Buttons and groups are nodes of the layer, which owns them.
-#include "engine/Button.hpp"
-#include "engine/Node.hpp"
+#include "engine/scene/Button.hpp"
+#include "engine/scene/Node.hpp"
 #include "game/Game.hpp"
 
 namespace level {

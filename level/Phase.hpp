@@ -11,8 +11,8 @@
 // through the accessors; the nodes belong to the layer's scene.
 #include <memory>
 
-#include "engine/Button.hpp"
-#include "engine/Sprite.hpp"
+#include "engine/scene/Button.hpp"
+#include "engine/scene/Sprite.hpp"
 #include "game/Screen.hpp"
 #include "level/CaseRecord.hpp"
 #include "level/Clock.hpp"

@@ -1,7 +1,7 @@
 // The level's handlers: where play passes from one part to another, leaves the level
 // or ends it. Each is a timer's or a button's action.
-#include "engine/Engine.hpp"
-#include "engine/Log.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
 #include "game/Game.hpp"
 #include "game/Globals.hpp"
 #include "game/Grow.hpp"

@@ -11,10 +11,10 @@
 #include <initializer_list>
 #include <vector>
 
-#include "engine/Json.hpp"
-#include "engine/Node.hpp"
-#include "engine/Time.hpp"
-#include "engine/Zoom.hpp"
+#include "engine/core/Json.hpp"
+#include "engine/scene/Node.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/input/Zoom.hpp"
 
 namespace level {
 
