@@ -329,7 +329,7 @@ export async function runEngine({ engine, launch, sizes }) {
           driver = await launch(size);
           const measured = await plays[name](player(driver), server, { shots: `${engine}-${size.name}` });
           passed++;
-          console.log(`ok   ${label} (${driver.version}, ${((Date.now() - t0) / 1000).toFixed(1)} s) ${JSON.stringify(measured)}`);
+          console.log(`ok   ${label} (${driver.version}, ${((Date.now() - t0) / 1000).toFixed(1)} s) ${JSON.stringify(measured, (k, v) => (typeof v === "number" ? Math.round(v) : v))}`);
         } catch (e) {
           failed++;
           console.log(`FAIL ${label} (${((Date.now() - t0) / 1000).toFixed(1)} s): ${e.message}`);

@@ -3,7 +3,9 @@
 // (engines.sh runs it under Xvfb). The screen's density is GDK_SCALE, so it is set on
 // the driver, whose browser inherits it. It has no touch emulation: taps are clicks.
 import { spawn } from 'node:child_process';
-import { writeFileSync } from 'node:fs';
+import { closeSync, openSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { outDir } from './core.mjs';
 import { createServer } from 'node:net';
 
 const kBrowser = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
@@ -30,9 +32,12 @@ async function call(base, method, path, body) {
 
 export async function launch(size) {
   const port = Number(process.env.VELTRANE_WEBKIT_DRIVER_PORT || 0) || await freePort();
+  // Its browser's warnings (no session bus here) go to a log beside the screenshots.
+  const log = openSync(join(outDir, 'webkit-driver.log'), 'a');
   const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
-    env: { ...process.env, GDK_SCALE: String(size.scale) }, stdio: ['ignore', 'ignore', 'inherit'],
+    env: { ...process.env, GDK_SCALE: String(size.scale) }, stdio: ['ignore', log, log],
   });
+  closeSync(log);
   const exited = new Promise(resolve => driver.once('exit', resolve));
   const base = `http://127.0.0.1:${port}`;
   const stop = async () => { if (driver.exitCode === null) { driver.kill(); await exited; } };
