@@ -1,6 +1,7 @@
 // Web Audio for WebAudio.cpp: one music channel and any number of effects. Browsers
 // run an AudioContext only after a user gesture, and making one holds the page for
-// tens of milliseconds, so it is made on the first gesture; until then music asked for
+// tens of milliseconds, so it is made on the first gesture (earlier only where the
+// browser lets it run before one, below); until then music asked for
 // is kept and starts on that gesture, and effects are dropped (they would all play at
 // once on the first tap). The music asked for before that gesture is decoded meanwhile
 // by an offline context (cheap to make, it opens no audio device), so that it starts at
@@ -73,8 +74,8 @@ mergeInto(LibraryManager.library, {
       for (const type of ['touchend', 'mousedown', 'click', 'keydown']) {
         window.addEventListener(type, unlock, { capture: true });
       }
-      // A browser that lets a context run before any gesture gets it once the start is
-      // over: Firefox makes one in about 15 ms, but opening its audio device takes a
+      // A browser that lets a context run before any gesture gets it in the page's first
+      // idle moment: Firefox makes one in about 15 ms, but opening its audio device takes a
       // second or more after that, which would all fall after the first tap. Elsewhere
       // making one early would be a long task (60 ms and more in Chromium) for nothing.
       let allowed = false;
