@@ -28,6 +28,18 @@ function fitPage(canvas) {
   document.addEventListener('dblclick', e => e.preventDefault());
 }
 
+// A player leaving the page while a pack comes: the browser drops the fetch, which is
+// no failure to report. A navigation that did not happen after all (nothing unloaded
+// within a few seconds) leaves failures reported again.
+function watchLeaving() {
+  let leaving = false;
+  const leave = () => { leaving = true; setTimeout(() => { leaving = false; }, 3000); };
+  window.addEventListener('beforeunload', leave);
+  window.addEventListener('pagehide', leave);
+  window.addEventListener('pageshow', () => { leaving = false; });
+  return () => leaving;
+}
+
 // The bar over a scene that waits for its pack.
 function waitingBar() {
   const waiting = byId('waiting'), progress = byId('waiting-progress');
@@ -107,7 +119,7 @@ export function start(site, version) {
   const fetchKept = makeFetcher('veltrane-' + version);
   const dense = hook.densePack = isDenseScreen(window.devicePixelRatio, window.innerWidth, window.innerHeight, site.view);
   const loaded = makeMoment();
-  const packs = makePacks({ site, dense, hook, fetchKept, fs: () => window.Module.FS,
+  const packs = makePacks({ site, dense, hook, fetchKept, fs: () => window.Module.FS, leaving: watchLeaving(),
     onProgress: () => gate.update(),
     onArrived: () => { if (packs.allArrived()) { hook.allPacksAt = performance.now(); loaded.arrive(); } } });
   const bar = waitingBar();
