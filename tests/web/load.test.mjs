@@ -6,6 +6,8 @@ import { readFileSync } from 'node:fs';
 import { dump, findNode, runningScene, tapAt, toPage, logLines, diagLines, findAllObjects } from './helpers.mjs';
 
 const site = process.env.VELTRANE_SITE || new URL('../../build-web/site', import.meta.url).pathname;
+// The list of packs and the game's files the page was built with.
+const siteList = () => JSON.parse(/const SITE = (\{.*\});/.exec(readFileSync(site + '/index.html', 'utf8'))[1]);
 
 async function serve(options) {
   const server = createSiteServer({ root: site, ...options });
@@ -43,6 +45,8 @@ test('a first visit sends each file once, and only the code, the page and the ti
     for (const pack of index.packs.slice(1)) expect(paths).not.toContain('/' + pack.url);
     for (const file of [index.packs[0].url, index.wasm, index.js]) expect(paths).toContain('/' + file);
     expect(before.total).toBeLessThan(600 * 1024);
+    // The worker and the home screen's files wait for the first frame.
+    for (const path of ['/sw.js', '/icon-192.png', '/manifest.webmanifest']) expect(paths).not.toContain(path);
     // Compressed where it helps.
     expect(before.responses.find(r => r.path === '/' + index.wasm).encoding).toBe('br');
 
@@ -56,6 +60,9 @@ test('a first visit sends each file once, and only the code, the page and the ti
     // Every pack once; the dense rasters' packs only on a dense screen.
     const dense = await page.evaluate(() => window.veltrane.densePack);
     for (const pack of index.packs) expect(counts["/" + pack.url], JSON.stringify(counts)).toBe(pack.dense && !dense ? undefined : 1);
+    // With no scene waiting, the packs come in the list's order.
+    const packOrder = sent.map(r => index.packs.findIndex(p => '/' + p.url === r.path)).filter(i => i >= 0);
+    expect(packOrder).toEqual([...packOrder].sort((a, b) => a - b));
     expect(page.evaluate(() => window.veltrane.missing)).resolves.toEqual([]);
     info.annotations.push({ type: 'bytes', description: `before the first frame ${before.total}, in all ${after.total}` });
 
@@ -133,7 +140,7 @@ const differing = (page, a, b, by) => page.evaluate(async ([a, b, by]) => {
 }, [a, b, by]);
 
 test('on a first start the page shows the title before the game has come, as the game then draws it, and taps wait for the game', async ({ page }, info) => {
-  const { server, base } = await serve({ rateKbit: 1600, latencyMs: 150 });
+  const { server, base, stats } = await serve({ rateKbit: 1600, latencyMs: 150 });
   try {
     await page.addInitScript(() => { window.veltraneKeepFrames = true; });
     await page.goto(base);
@@ -141,6 +148,11 @@ test('on a first start the page shows the title before the game has come, as the
     // Shown while the game is still on its way, with the bar saying so; a tap on PLAY
     // then reaches nothing.
     expect(await page.evaluate(() => window.veltrane.firstFrameAt)).toBe(0);
+    // Before the title, only the page, the first pack and the game's code were asked for.
+    const shownAt = await page.evaluate(() => performance.timeOrigin + window.veltrane.titleShownAt);
+    const index = siteList();
+    const early = (await stats()).responses.filter(r => r.at <= shownAt).map(r => r.path);
+    expect(early.filter(p => !['/', '/' + index.packs[0].url, '/' + index.js, '/' + index.wasm].includes(p))).toEqual([]);
     expect(await page.evaluate(() => document.getElementById('waiting').classList.contains('shown'))).toBe(true);
     const { width, height } = page.viewportSize();
     await page.mouse.click(width / 2, height * 0.5);

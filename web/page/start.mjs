@@ -11,7 +11,7 @@ import { makeGate } from './gate.mjs';
 import { drawsEarlyTitle, keepFirstFrame, drawEarlyTitle } from './early-title.mjs';
 import { fetchFirstPack } from './first-pack.mjs';
 import { makeModule, runScript } from './wasm-glue.mjs';
-import { registerWorker, makeMoment } from './worker.mjs';
+import { registerWorker, whenControlled, makeMoment } from './worker.mjs';
 
 const byId = id => document.getElementById(id);
 const storage = () => window.localStorage;
@@ -40,6 +40,23 @@ function watchLeaving() {
   return () => leaving;
 }
 
+// What the first frame does not need comes after it, so that it has the whole link:
+// the service worker, then the home screen's manifest and the icons, asked for once the
+// worker runs the page so that it keeps them as they pass. The page's icon is set last:
+// a link added after it makes the browser ask for it again, before the worker has kept it.
+function afterFirstFrame(status, loaded) {
+  const linkIcons = () => {
+    for (const [rel, href] of [['manifest', 'manifest.webmanifest'], ['apple-touch-icon', 'icon-192.png']]) {
+      const link = document.createElement('link');
+      link.rel = rel;
+      link.href = href;
+      document.head.appendChild(link);
+    }
+    byId('icon').href = 'icon-192.png';
+  };
+  if (registerWorker(status, loaded)) whenControlled(linkIcons); else linkIcons();
+}
+
 // The bar over a scene that waits for its pack.
 function waitingBar() {
   const waiting = byId('waiting'), progress = byId('waiting-progress');
@@ -65,7 +82,7 @@ function loadingBar(total) {
 }
 
 // The page's side of the game's backend (library_*.js call it).
-function gameSide({ canvas, hook, status, packs, gate, bar, title }) {
+function gameSide({ canvas, hook, status, packs, gate, bar, title, loaded }) {
   return {
     message(kind, text) { recordMessage(hook, kind, text); console.log(text); },
     status: status.show,
@@ -77,6 +94,7 @@ function gameSide({ canvas, hook, status, packs, gate, bar, title }) {
         byId('loading').style.display = 'none';
         if (title.drawn && !gate.holding()) bar.hide();
         packs.loadRest();
+        afterFirstFrame(status.show, loaded);
       }
       recordCost(hook, ms);
     },
@@ -139,10 +157,9 @@ export function start(site, version) {
   const wasmFile = gameDue.then(() => fetchKept(site.wasm));
   byId('loading-text').textContent = 'Loading the game\u2026';
 
-  const side = gameSide({ canvas, hook, status, packs, gate, bar, title });
+  const side = gameSide({ canvas, hook, status, packs, gate, bar, title, loaded });
   window.Module = makeModule({ canvas, site, hook, status: status.show, wasmFile, firstPack: first.pack,
     install: packs.install, side });
   runScript(scriptFile, hook, status.show);
   window.addEventListener('error', e => status.show('The game stopped: ' + e.message));
-  registerWorker(status.show, loaded);
 }

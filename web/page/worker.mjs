@@ -5,8 +5,9 @@
 // `loaded`: {done(), whenDone(callback)}, this page holding every file it needs (its last
 // pack in): a new version may take over only then (before, a pack still to come could
 // be one the new version no longer has).
+// False where there is no worker.
 export function registerWorker(status, loaded) {
-  if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
+  if (!('serviceWorker' in navigator) || location.protocol === 'file:') return false;
   const hadWorker = !!navigator.serviceWorker.controller;
   navigator.serviceWorker.addEventListener('controllerchange', () => {
     if (hadWorker) status('A new version is ready: it starts the next time the page loads.');
@@ -23,6 +24,17 @@ export function registerWorker(status, loaded) {
     // to it (on a first visit, registering has just fetched the worker).
     if (hadWorker) registration.update().catch(() => {});
   }).catch(() => {});
+  return true;
+}
+
+// Once a worker runs this page (at once when one does); a page the worker will not take
+// (the registration failed) goes on after a while without it.
+export function whenControlled(callback, giveUpMs = 10000) {
+  let done = false;
+  const once = () => { if (!done) { done = true; callback(); } };
+  if (navigator.serviceWorker.controller) { once(); return; }
+  navigator.serviceWorker.addEventListener('controllerchange', once);
+  setTimeout(once, giveUpMs);
 }
 
 // A moment that comes once, with what waits for it.
