@@ -9,6 +9,7 @@ import { makeGate, packsFor } from '../../web/page/gate.mjs';
 import { makePacks, foldersOf } from '../../web/page/packs.mjs';
 import { drawsEarlyTitle, titlePlan, bandRows, FIRST_FRAME_ITEM } from '../../web/page/early-title.mjs';
 import { makeLead } from '../../web/page/first-pack.mjs';
+import { loadInOrder } from '../../web/page/in-order.mjs';
 import { inlineModules, inlinePage } from '../../web/inline-modules.mjs';
 
 test.beforeEach(({}, info) => test.skip(info.project.name !== 'desktop', 'no page needed'));
@@ -138,6 +139,43 @@ test('a pack\'s files go into the game\'s folders, its pixels to the canvas, and
     expect(packs.received(1)).toBe(fixture.packs[1].bytes);
     expect(await packs.whenPicture('/assets/none.png')).toBeUndefined();
   }
+});
+
+test('the background packs start in order, never more than the width at once, and settle once all are in', async () => {
+  // [items, width, one already in flight elsewhere] -> the largest number in flight seen
+  const cases = [
+    [[1, 2, 3, 4, 5], 2, null, 2],
+    [[1, 2, 3, 4, 5], 3, null, 3],
+    [[1, 2], 3, null, 2],
+    [[1], 1, null, 1],
+    // A pack a waiting scene already asked for counts as one in flight, not as two.
+    [[1, 2, 3], 2, 2, 2],
+  ];
+  for (const [items, width, early, most] of cases) {
+    const started = [], open = new Map();
+    let inFlight = 0, seen = 0;
+    const load = i => {
+      if (!open.has(i)) {
+        started.push(i);
+        open.set(i, new Promise(r => setTimeout(r, 5 * (items.length - items.indexOf(i))))
+          .then(() => { inFlight--; }));
+        inFlight++;
+        seen = Math.max(seen, inFlight);
+      }
+      return open.get(i);
+    };
+    if (early) load(early);
+    let settled = false;
+    const all = loadInOrder(items, load, width).then(() => { settled = true; });
+    await new Promise(r => setTimeout(r, 1));
+    expect(settled).toBe(false);
+    await all;
+    const label = `${items} by ${width}`;
+    expect(started.filter(i => i !== early), label).toEqual(items.filter(i => i !== early));
+    expect(seen, label).toBe(most);
+    expect(inFlight, label).toBe(0);
+  }
+  await expect(loadInOrder([], () => Promise.reject(new Error('called')), 2)).resolves.toBeUndefined();
 });
 
 test('the page draws its own title for a player whose game last drew the site\'s first frame, or on a first start', () => {

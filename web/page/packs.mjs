@@ -3,6 +3,7 @@
 // [name, kind, offset, length, type]; kind "f": a file the game reads, "d": a dense
 // raster's header (written on dense screens only), "p": a picture's pixels.
 import { wantedOn } from './dense.mjs';
+import { loadInOrder } from './in-order.mjs';
 
 export const ASSETS = '/assets/';
 
@@ -10,6 +11,8 @@ export const ASSETS = '/assets/';
 const kSliceMs = 6;
 // A failed pack is fetched again from the start after this long.
 const kRetryMs = 3000;
+// Background packs in flight at once.
+export const kPacksInFlight = 2;
 
 // The folders a file's path needs, outermost first.
 export function foldersOf(path) {
@@ -117,10 +120,11 @@ export function makePacks({ site, dense, hook, fetchKept, fs, onArrived, onProgr
     loadPack,
     // The first pack, asked for by the page's start itself.
     startFirst: promise => { started[0] = promise; },
-    // In the background after the first frame, one pack at a time, so that the next one
-    // the player meets gets the whole link; a scene waiting for a later one starts it.
-    async loadRest() {
-      for (let i = 1; i < site.packs.length; i++) await loadPack(i);
+    // In the background after the first frame, in the player's order, a few at once so
+    // that no wait for a first byte leaves the link idle; a scene waiting for a later
+    // one starts it.
+    loadRest(width = kPacksInFlight) {
+      return loadInOrder(site.packs.map((p, i) => i).slice(1), loadPack, width);
     },
     // A picture's pixels once its pack is in; undefined for a file no pack holds.
     whenPicture(path) {

@@ -1,0 +1,14 @@
+// The background packs in the player's order, a few in flight at once: each response
+// waits a while before its first byte, and with one request at a time the link would
+// stand idle for every such wait. Two or three at once keep it busy and still bring
+// the packs about in order.
+
+// Runs `load(item)` for each item in order, at most `width` at once; `load` answers a
+// promise (one that never fails: a pack tries again on its own). Settles once all are in.
+export function loadInOrder(items, load, width) {
+  let next = 0;
+  const lane = async () => {
+    while (next < items.length) await load(items[next++]);
+  };
+  return Promise.all(Array.from({ length: Math.max(1, Math.min(width, items.length)) }, lane)).then(() => {});
+}
