@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "engine/assets/Assets.hpp"
 #include "engine/scene/Label.hpp"
@@ -110,6 +111,29 @@ TEST_F(FrameDrawListTest, WhatABoxCannotHoldIsKeptByItsKind)
     m_list.clear({20, 0, 0, 255});
     ASSERT_EQ(m_list.entries().size(), 1u);
     EXPECT_EQ(m_list.entries()[0].kind, Kind::Fill);
+}
+
+TEST_F(FrameDrawListTest, APointLandsOnTheTopmostPictureThatHoldsIt)
+{
+    m_list.clear(eng::Color::black());
+    m_list.drawPicture("bg.png", {1, 0, 0, 1, 0, 0}, {1024, 768}, 1);
+    // 10..210 across, 648..748 down.
+    m_list.drawPicture("p.png", {2, 0, 0, 2, 10, 20}, {100, 50}, 1);
+    m_list.drawText(eng::Label({.font = "f.ttf", .text = "OVER"}), {1, 0, 0, 1, 0, 0}, 1);
+    // (point) -> the picture it lands on
+    const std::pair<eng::Vec2, std::string> cases[] = {
+        {{100, 700}, "p.png"},      // a text over it takes no tap from it
+        {{10, 648}, "p.png"},       // its edge
+        {{9, 700}, "wide/bg.png"},  // just beside it: the backdrop
+        {{-300, 10}, "wide/bg.png"}, // the wide painting beside the frame
+        {{-500, 10}, ""},            // past everything
+    };
+    for (const auto& [point, picture] : cases) EXPECT_EQ(m_list.pictureAt(point), picture) << point.x << "," << point.y;
+    // A dimming fill over the frame (a popup's) is what lies under a point beside the popup.
+    m_list.fillView({0, 0, 0, 128});
+    m_list.drawPicture("p.png", {1, 0, 0, 1, 400, 400}, {100, 50}, 1);
+    EXPECT_EQ(m_list.pictureAt({100, 700}), "");
+    EXPECT_EQ(m_list.pictureAt({450, 340}), "p.png");
 }
 
 TEST_F(FrameDrawListTest, TheFingerprintFollowsWhatIsDrawn)

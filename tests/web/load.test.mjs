@@ -4,6 +4,7 @@ import { test, expect } from '@playwright/test';
 import { createSiteServer } from '../../web/serve.mjs';
 import { readFileSync } from 'node:fs';
 import { dump, findNode, runningScene, tapAt, toPage, logLines, diagLines, findAllObjects } from './helpers.mjs';
+import { frameFit } from '../../web/page/fit.mjs';
 
 const site = process.env.VELTRANE_SITE || new URL('../../build-web/site', import.meta.url).pathname;
 // The list of packs and the game's files the page was built with.
@@ -139,14 +140,14 @@ const differing = (page, a, b, by) => page.evaluate(async ([a, b, by]) => {
   return off / (x.length / 4);
 }, [a, b, by]);
 
-test('on a first start the page shows the title before the game has come, as the game then draws it, and taps wait for the game', async ({ page }, info) => {
+test('on a first start the page shows the title before the game has come, as the game then draws it, and a tap on it is kept for the game', async ({ page }, info) => {
   const { server, base, stats } = await serve({ rateKbit: 1600, latencyMs: 150 });
   try {
     await page.addInitScript(() => { window.veltraneKeepFrames = true; });
     await page.goto(base);
     await page.waitForFunction(() => window.veltrane && window.veltrane.titleShownAt > 0, null, { timeout: 60_000 });
     // Shown while the game is still on its way, with the bar saying so; a tap on PLAY
-    // then reaches nothing.
+    // then is kept, and the game gets it once it has come.
     expect(await page.evaluate(() => window.veltrane.firstFrameAt)).toBe(0);
     // Before the title, only the page, the first pack and the game's code were asked for.
     const shownAt = await page.evaluate(() => performance.timeOrigin + window.veltrane.titleShownAt);
@@ -154,8 +155,14 @@ test('on a first start the page shows the title before the game has come, as the
     const early = (await stats()).responses.filter(r => r.at <= shownAt).map(r => r.path);
     expect(early.filter(p => !['/', '/' + index.packs[0].url, '/' + index.js, '/' + index.wasm].includes(p))).toEqual([]);
     expect(await page.evaluate(() => document.getElementById('waiting').classList.contains('shown'))).toBe(true);
-    const { width, height } = page.viewportSize();
-    await page.mouse.click(width / 2, height * 0.5);
+    expect(await page.evaluate(() => document.getElementById('waiting-text').textContent)).toMatch(/coming/);
+    const [x, y, w, h] = index.first.draw.find(d => d.picture === 'Play_btn.png').box;
+    const backing = await page.evaluate(() => [document.getElementById('game').width, document.getElementById('game').height]);
+    const { width } = page.viewportSize();
+    const fit = frameFit(backing[0], backing[1], index.first.frame);
+    const css = width / backing[0];
+    await tapAt(page, { x: (fit.left + (x + w / 2) * fit.scale) * css, y: (fit.top + (y + h / 2) * fit.scale) * css });
+    expect(await page.evaluate(() => window.veltrane.firstFrameAt)).toBe(0);
     await firstFrame(page);
     const hook = await page.evaluate(() => ({ title: window.veltrane.titleImage, game: window.veltrane.firstFrameImage,
       shown: window.veltrane.titleShownAt, first: window.veltrane.firstFrameAt }));
@@ -165,8 +172,10 @@ test('on a first start the page shows the title before the game has come, as the
     // the pixels on the phone); a picture a unit or two out of place is ten times that.
     const off = await differing(page, hook.title, hook.game, 24);
     expect(off).toBeLessThan(0.005);
-    await expect.poll(() => page.evaluate(() => document.getElementById('waiting').classList.contains('shown'))).toBe(false);
-    expect(await runningScene(page)).toBe('MainScreen');
+    // PLAY's tap reached the game, once: the case selection, whose pack may keep it a while.
+    await expect.poll(() => runningScene(page), { timeout: 30_000 }).toBe('Level_Screen');
+    expect(await page.evaluate(() => window.veltrane.keptTaps)).toBe(1);
+    await expect.poll(() => page.evaluate(() => document.getElementById('waiting').classList.contains('shown')), { timeout: 30_000 }).toBe(false);
     info.annotations.push({ type: 'title', description: `shown at ${hook.shown.toFixed(0)} ms, the game's first frame at ${hook.first.toFixed(0)} ms, ${off} of the pixels apart` });
 
     // The game left the fingerprint of its first frame, the one the site's list has (the

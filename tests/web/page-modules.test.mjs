@@ -10,6 +10,7 @@ import { makePacks, foldersOf } from '../../web/page/packs.mjs';
 import { drawsEarlyTitle, titlePlan, bandRows, FIRST_FRAME_ITEM } from '../../web/page/early-title.mjs';
 import { makeLead } from '../../web/page/first-pack.mjs';
 import { loadInOrder } from '../../web/page/in-order.mjs';
+import { makeTapKeeper, toFrame, toPage, pictureIn } from '../../web/page/kept-tap.mjs';
 import { inlineModules, inlinePage } from '../../web/inline-modules.mjs';
 
 test.beforeEach(({}, info) => test.skip(info.project.name !== 'desktop', 'no page needed'));
@@ -176,6 +177,81 @@ test('the background packs start in order, never more than the width at once, an
     expect(inFlight, label).toBe(0);
   }
   await expect(loadInOrder([], () => Promise.reject(new Error('called')), 2)).resolves.toBeUndefined();
+});
+
+test('a point of the page in frame units and back, through the canvas\'s box and the frame\'s fit', () => {
+  // [canvas box on the page, backing store, point of the page] -> frame units
+  const cases = [
+    [{ left: 0, top: 0, width: 1024, height: 768 }, { width: 1024, height: 768 }, [512, 384], [512, 384]],
+    // A phone held sideways: the frame centred, bars beside it, twice as many pixels.
+    [{ left: 0, top: 0, width: 915, height: 412 }, { width: 2402, height: 1082 }, [457.5, 206], [512, 384]],
+    [{ left: 10, top: 20, width: 1024, height: 768 }, { width: 2048, height: 1536 }, [10, 20], [0, 0]],
+  ];
+  for (const [rect, backing, point, want] of cases) {
+    const at = toFrame(rect, backing, view.frame, point);
+    expect(at.map(v => Math.round(v)), JSON.stringify(point)).toEqual(want);
+    const back = toPage(rect, backing, view.frame, at);
+    expect(Math.abs(back[0] - point[0]) + Math.abs(back[1] - point[1])).toBeLessThan(1e-6);
+  }
+});
+
+test('a tap the game cannot take is kept and given to it once it can, only if it lands on the same picture', () => {
+  const title = [
+    { picture: 'bg.png', box: [0, 0, 1024, 768] },
+    { picture: 'play.png', box: [400, 300, 200, 100] },
+  ];
+  expect([pictureIn(title, [500, 350]), pictureIn(title, [10, 10]), pictureIn(title, [-5, 10])]).toEqual(['play.png', 'bg.png', '']);
+  const place = { toFrame: p => p, toPage: p => [p[0] + 0.5, p[1]] };
+  // [what the game draws once it takes taps, the taps (id, down, up)] -> what it is given
+  const cases = [
+    // On the page's title, given to the game once its frame shows the same button there.
+    ['play.png', [[1, [500, 350], [505, 352]]], [[500.5, 350]]],
+    // The screen changed under the tap: nothing.
+    ['cases.png', [[1, [500, 350], [500, 350]]], []],
+    // A finger that moved is no tap; another finger's release is not this one's.
+    ['play.png', [[1, [500, 350], [560, 350]]], []],
+    ['play.png', [[1, [500, 350], null], [2, null, [500, 350]]], []],
+    // Of several, the last is given, once.
+    ['bg.png', [[1, [500, 350], [500, 350]], [2, [20, 20], [20, 20]]], [[20.5, 20]]],
+  ];
+  for (const [later, taps, want] of cases) {
+    const game = { takes: false, waits: () => !game.takes, takesTap: () => game.takes, drawn: () => false,
+                   pictureAt: at => (pictureIn(title, at) === 'play.png' ? later : 'bg.png') };
+    const given = [];
+    const keeper = makeTapKeeper({ game, title, place, deliver: p => given.push(p) });
+    for (const [id, down, up] of taps) {
+      if (down) expect(keeper.down(id, down)).toBe(true);
+      if (up) keeper.up(id, up);
+    }
+    // Nothing is given while the game cannot take it.
+    expect(keeper.offer()).toBe(false);
+    game.takes = true;
+    keeper.offer();
+    keeper.offer();
+    expect(given, JSON.stringify(taps)).toEqual(want);
+    expect(keeper.holding()).toBe(false);
+    // A press the game takes itself is not kept.
+    expect(keeper.down(9, [500, 350])).toBe(false);
+  }
+});
+
+test('under the bar, the tap is aimed at the game\'s frame as it stood, not at the page\'s title', () => {
+  const title = [{ picture: 'play.png', box: [0, 0, 1024, 768] }];
+  const shown = ['Case_1.png'];
+  const game = { state: 'waits', waits: () => game.state === 'waits', takesTap: () => game.state === 'takes',
+                 drawn: () => true, pictureAt: () => shown[0] };
+  const given = [];
+  const keeper = makeTapKeeper({ game, title, place: { toFrame: p => p, toPage: p => p }, deliver: p => given.push(p) });
+  keeper.down(1, [100, 100]);
+  keeper.up(1, [100, 100]);
+  // The changed scene fades in: the tap waits for the fade's end, and a tap during the
+  // fade is the game's, which ignores it, as everywhere.
+  game.state = 'fading';
+  expect(keeper.offer()).toBe(false);
+  expect(keeper.down(2, [300, 300])).toBe(false);
+  game.state = 'takes';
+  keeper.offer();
+  expect(given).toEqual([[100, 100]]);
 });
 
 test('the page draws its own title for a player whose game last drew the site\'s first frame, or on a first start', () => {

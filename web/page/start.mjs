@@ -12,6 +12,7 @@ import { drawsEarlyTitle, keepFirstFrame, drawEarlyTitle } from './early-title.m
 import { fetchFirstPack } from './first-pack.mjs';
 import { makeModule, runScript } from './wasm-glue.mjs';
 import { registerWorker, whenControlled, makeMoment } from './worker.mjs';
+import { makeTapKeeper, toFrame, toPage } from './kept-tap.mjs';
 
 const byId = id => document.getElementById(id);
 const storage = () => window.localStorage;
@@ -59,14 +60,58 @@ function afterFirstFrame(status, loaded) {
 
 // The bar over a scene that waits for its pack.
 function waitingBar() {
-  const waiting = byId('waiting'), progress = byId('waiting-progress');
+  const waiting = byId('waiting'), progress = byId('waiting-progress'), text = byId('waiting-text');
   return {
-    show: () => waiting.classList.add('shown'),
+    show() { text.textContent = 'Loading\u2026'; waiting.classList.add('shown'); },
     hide: () => waiting.classList.remove('shown'),
     set: share => { progress.value = share; },
     // Over the page's own title: the game is coming, with no share to tell.
-    coming() { progress.removeAttribute('value'); waiting.classList.add('shown'); },
+    coming() {
+      text.textContent = 'The game is coming\u2026';
+      progress.removeAttribute('value');
+      waiting.classList.add('shown');
+    },
   };
+}
+
+// Taps the game cannot take yet are kept for it (kept-tap.mjs): the presses are kept
+// from the game's own handlers meanwhile, so that it never gets half a tap.
+function keepTaps(canvas, site) {
+  const game = () => window.Module;
+  const ready = () => !!(game() && game()._vt_tap_state && game().calledRun);
+  const state = () => (ready() ? game()._vt_tap_state() : 1);
+  const place = {
+    toFrame: point => toFrame(canvas.getBoundingClientRect(), canvas, site.view.frame, point),
+    toPage: point => toPage(canvas.getBoundingClientRect(), canvas, site.view.frame, point),
+  };
+  const taker = {
+    waits: () => state() === 1,
+    takesTap: () => state() === 0,
+    drawn: () => ready() && game()._vt_first_frame_drawn() === 1,
+    pictureAt: ([x, y]) => (ready() ? game().UTF8ToString(game()._vt_picture_at(x, y)) : ''),
+  };
+  const keeper = makeTapKeeper({
+    game: taker,
+    title: site.first && site.first.draw,
+    place,
+    deliver([x, y]) {
+      const event = (type, buttons) => new MouseEvent(type, { clientX: x, clientY: y, button: 0, buttons, bubbles: true, cancelable: true, view: window });
+      canvas.dispatchEvent(event('mousedown', 1));
+      // Released a couple of frames later, as a finger would.
+      requestAnimationFrame(() => requestAnimationFrame(() => canvas.dispatchEvent(event('mouseup', 0))));
+    },
+  });
+  const onCanvas = e => e.isTrusted && e.target === canvas;
+  window.addEventListener('pointerdown', e => { if (onCanvas(e) && e.isPrimary) keeper.down(e.pointerId, [e.clientX, e.clientY]); }, true);
+  window.addEventListener('pointerup', e => { if (e.isTrusted && e.isPrimary) keeper.up(e.pointerId, [e.clientX, e.clientY]); }, true);
+  for (const type of ['touchstart', 'mousedown']) {
+    window.addEventListener(type, e => {
+      if (!onCanvas(e) || !taker.waits()) return;
+      e.stopImmediatePropagation();
+      e.preventDefault();
+    }, { capture: true, passive: false });
+  }
+  return keeper;
 }
 
 // The loading cover's bar follows the first pack, a frame at a time.
@@ -82,7 +127,7 @@ function loadingBar(total) {
 }
 
 // The page's side of the game's backend (library_*.js call it).
-function gameSide({ canvas, hook, status, packs, gate, bar, title, loaded }) {
+function gameSide({ canvas, hook, status, packs, gate, bar, title, loaded, keeper }) {
   return {
     message(kind, text) { recordMessage(hook, kind, text); console.log(text); },
     status: status.show,
@@ -97,6 +142,8 @@ function gameSide({ canvas, hook, status, packs, gate, bar, title, loaded }) {
         afterFirstFrame(status.show, loaded);
       }
       recordCost(hook, ms);
+      // Outside the game's frame: the tap goes through the game's own handlers.
+      if (keeper.holding()) setTimeout(() => { if (keeper.offer()) hook.keptTaps++; }, 0);
     },
     firstFrame: fingerprint => keepFirstFrame(storage, fingerprint),
     ended() {
@@ -157,7 +204,8 @@ export function start(site, version) {
   const wasmFile = gameDue.then(() => fetchKept(site.wasm));
   byId('loading-text').textContent = 'Loading the game\u2026';
 
-  const side = gameSide({ canvas, hook, status, packs, gate, bar, title, loaded });
+  const keeper = keepTaps(canvas, site);
+  const side = gameSide({ canvas, hook, status, packs, gate, bar, title, loaded, keeper });
   window.Module = makeModule({ canvas, site, hook, status: status.show, wasmFile, firstPack: first.pack,
     install: packs.install, side });
   runScript(scriptFile, hook, status.show);

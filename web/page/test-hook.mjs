@@ -18,6 +18,7 @@ export function makeHook(site, version, statusText) {
     packs: site.packs.map(p => ({ name: p.name, bytes: p.bytes, dense: !!p.dense, received: 0, arrivedAt: 0 })),
     missing: [],        // pictures a drawn frame lacked (never, if all is well)
     waits: [],          // {scene, from, to}: scene changes held for a pack
+    keptTaps: 0,        // taps kept while the game could not take them, then given to it
     timings: {},        // start-up moments, ms from navigation
     pictures: [],       // the pack's files the canvas decoded, in order
     status: statusText,

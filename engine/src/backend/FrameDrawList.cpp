@@ -121,6 +121,15 @@ void FrameDrawList::write(JsonWriter& json) const
     json.endArray();
 }
 
+std::string FrameDrawList::pictureAt(Vec2 point) const
+{
+    for (auto e = m_entries.rbegin(); e != m_entries.rend(); ++e) {
+        if (e->kind == Entry::Kind::Fill) return {};
+        if ((e->kind == Entry::Kind::Picture || e->kind == Entry::Kind::Turned) && e->box.contains(point)) return e->picture;
+    }
+    return {};
+}
+
 std::string FrameDrawList::fingerprint() const
 {
     JsonWriter json;

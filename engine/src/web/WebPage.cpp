@@ -262,4 +262,25 @@ EMSCRIPTEN_KEEPALIVE void vt_interrupt()
 }
 
 EMSCRIPTEN_KEEPALIVE int vt_first_frame_drawn() { return eng::g_page && eng::g_page->firstFrameDrawn ? 1 : 0; }
+
+// Whether a tap now reaches the game: 0 it does; 1 the game waits (its first frame is not
+// shown yet, or a scene change waits for its pack), so the page keeps the tap for it; 2 a
+// fade runs, during which a tap does nothing, as in the game everywhere.
+EMSCRIPTEN_KEEPALIVE int vt_tap_state()
+{
+    if (!eng::playing() || !eng::g_page->firstFrameDrawn) return 1;
+    const eng::Director& director = eng::g_page->engine->director();
+    if (director.hasPendingChange()) return 1;
+    return director.isFading() ? 2 : 0;
+}
+
+// The picture a tap at (x, y), in frame units, lands on in the frame as it is now drawn
+// ("" for none): a kept tap goes to the game only if it lands where it was aimed.
+EMSCRIPTEN_KEEPALIVE const char* vt_picture_at(double x, double y)
+{
+    if (!eng::playing()) return "";
+    const eng::FrameDrawList list = eng::drawListOf(eng::g_page->engine->director(), eng::g_page->engine->assets(), eng::kFrameUnits);
+    eng::g_page->hookText = list.pictureAt({static_cast<float>(x), static_cast<float>(y)});
+    return eng::g_page->hookText.c_str();
+}
 }

@@ -45,6 +45,9 @@ public:
     // Sixteen hex digits of a hash of write()'s text: the same frame gives the same
     // fingerprint on every build of the engine.
     std::string fingerprint() const;
+    // The topmost picture whose box holds `point` (frame units), "" where a fill or
+    // nothing is on top: what a tap there would land on, as the player sees the frame.
+    std::string pictureAt(Vec2 point) const;
 
 private:
     AssetLibrary& m_assets;
