@@ -63,7 +63,7 @@ const site = {
   ],
 };
 
-test('the scene gate holds a change until every pack naming the scene is in, with the bar meanwhile', () => {
+test('the scene gate holds a change until every pack naming the scene is in, with the bar meanwhile', async () => {
   expect(packsFor(site, 'Phase_1')).toEqual([1, 2]);
   const arrived = [true, false, false], received = [10, 30, 70], asked = [], bar = [];
   const waits = [];
@@ -75,7 +75,10 @@ test('the scene gate holds a change until every pack naming the scene is in, wit
   });
   expect(gate.sceneReady('MainScreen')).toBe(true);
   expect(bar).toEqual([]);
+  expect(gate.free()).toBe(null);
   expect(gate.sceneReady('Phase_1')).toBe(false);
+  let freed = false;
+  gate.free().then(() => { freed = true; });
   expect(gate.sceneReady('Phase_1')).toBe(false);
   // Both packs asked for once; the bar at 100 of 400 bytes.
   expect(asked).toEqual([1, 2]);
@@ -89,6 +92,9 @@ test('the scene gate holds a change until every pack naming the scene is in, wit
   expect(bar.at(-1)).toBe('hide');
   expect(waits).toEqual([{ scene: 'Phase_1', from: 5, to: 9 }]);
   expect(gate.holding()).toBe(false);
+  // What waited for the release goes on.
+  await Promise.resolve();
+  expect(freed).toBe(true);
 });
 
 // A pack of three files end to end: a file the game reads, a dense raster's header and
@@ -177,6 +183,18 @@ test('the background packs start in order, never more than the width at once, an
     expect(inFlight, label).toBe(0);
   }
   await expect(loadInOrder([], () => Promise.reject(new Error('called')), 2)).resolves.toBeUndefined();
+  // While a scene waits (the turn held), no lane starts the next one.
+  let release;
+  const held = new Promise(r => { release = r; });
+  let holding = true;
+  const started = [];
+  const all = loadInOrder([1, 2, 3], i => { started.push(i); return Promise.resolve(); }, 2, () => (holding ? held : null));
+  await new Promise(r => setTimeout(r, 5));
+  expect(started).toEqual([]);
+  holding = false;
+  release();
+  await all;
+  expect(started).toEqual([1, 2, 3]);
 });
 
 test('a point of the page in frame units and back, through the canvas\'s box and the frame\'s fit', () => {

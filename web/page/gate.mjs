@@ -20,6 +20,7 @@ export function heldShare(site, needed, received) {
 // `waits`: where each held change is recorded ({scene, from, to}).
 export function makeGate({ site, packs, bar, waits, clock = performance }) {
   let held = null;
+  let freed = [];
   const update = () => { if (held) bar.set(heldShare(site, held.packs, packs.received)); };
   function sceneReady(scene) {
     const needed = packsFor(site, scene);
@@ -28,6 +29,8 @@ export function makeGate({ site, packs, bar, waits, clock = performance }) {
         waits.push({ scene: held.scene, from: held.from, to: clock.now() });
         held = null;
         bar.hide();
+        for (const resolve of freed) resolve();
+        freed = [];
       }
       return true;
     }
@@ -39,5 +42,7 @@ export function makeGate({ site, packs, bar, waits, clock = performance }) {
     update();
     return false;
   }
-  return { sceneReady, update, holding: () => !!held };
+  // Nothing to wait for when no change is held; else a promise of its release.
+  const free = () => (held ? new Promise(resolve => freed.push(resolve)) : null);
+  return { sceneReady, update, holding: () => !!held, free };
 }

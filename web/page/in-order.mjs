@@ -4,11 +4,17 @@
 // the packs about in order.
 
 // Runs `load(item)` for each item in order, at most `width` at once; `load` answers a
-// promise (one that never fails: a pack tries again on its own). Settles once all are in.
-export function loadInOrder(items, load, width) {
+// promise (one that never fails: a pack tries again on its own). Before each start a lane
+// waits for `turn()` (a promise, or nothing to wait for): while a scene waits for its
+// packs, nothing new shares the link with them. Settles once all are in.
+export function loadInOrder(items, load, width, turn = () => null) {
   let next = 0;
   const lane = async () => {
-    while (next < items.length) await load(items[next++]);
+    while (next < items.length) {
+      await turn();
+      if (next >= items.length) break;
+      await load(items[next++]);
+    }
   };
   return Promise.all(Array.from({ length: Math.max(1, Math.min(width, items.length)) }, lane)).then(() => {});
 }

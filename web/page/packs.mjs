@@ -122,9 +122,9 @@ export function makePacks({ site, dense, hook, fetchKept, fs, onArrived, onProgr
     startFirst: promise => { started[0] = promise; },
     // In the background after the first frame, in the player's order, a few at once so
     // that no wait for a first byte leaves the link idle; a scene waiting for a later
-    // one starts it.
-    loadRest(width = kPacksInFlight) {
-      return loadInOrder(site.packs.map((p, i) => i).slice(1), loadPack, width);
+    // one starts it, and `turn()` holds the next start meanwhile (loadInOrder).
+    loadRest(turn, width = kPacksInFlight) {
+      return loadInOrder(site.packs.map((p, i) => i).slice(1), loadPack, width, turn);
     },
     // A picture's pixels once its pack is in; undefined for a file no pack holds.
     whenPicture(path) {

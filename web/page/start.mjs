@@ -138,7 +138,7 @@ function gameSide({ canvas, hook, status, packs, gate, bar, title, loaded, keepe
         if (window.veltraneKeepFrames) hook.firstFrameImage = canvas.toDataURL();
         byId('loading').style.display = 'none';
         if (title.drawn && !gate.holding()) bar.hide();
-        packs.loadRest();
+        packs.loadRest(gate.free);
         afterFirstFrame(status.show, loaded);
       }
       recordCost(hook, ms);
