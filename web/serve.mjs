@@ -2,7 +2,8 @@
 // (file.br or file.gz beside it) to a browser that takes it, files named after their
 // contents cached for good, the rest revalidated. For measuring, it can shape the network
 // like a phone's: one link of a given rate shared by all connections, and a wait before
-// each response. It counts the bytes it sends (GET /__stats, and /__stats/reset).
+// each response. It counts the bytes it sends, each response's start and end (GET
+// /__stats, and /__stats/reset).
 //   node web/serve.mjs [--root DIR] [--port N] [--rate-kbit N] [--latency-ms N]
 import { createServer } from 'node:http';
 import { existsSync, readFileSync, statSync } from 'node:fs';
@@ -35,14 +36,14 @@ function makeLink(rateKbit) {
         s.res.write(s.body.subarray(s.at, s.at + n));
         s.at += n;
         credit -= n;
-        if (s.at >= s.body.length) { open.splice(i, 1); s.res.end(); } else i++;
+        if (s.at >= s.body.length) { open.splice(i, 1); s.res.end(); s.done(); } else i++;
       }
     }
     if (!open.length) { clearInterval(timer); timer = null; }
   }
-  return (res, body) => {
-    if (!body.length) { res.end(); return; }
-    const s = { res, body, at: 0 };
+  return (res, body, done) => {
+    if (!body.length) { res.end(); done(); return; }
+    const s = { res, body, at: 0, done };
     res.on('close', () => { const i = open.indexOf(s); if (i >= 0) open.splice(i, 1); });
     open.push(s);
     if (!timer) { last = Date.now(); credit = 0; timer = setInterval(turn, 5); }
@@ -69,9 +70,12 @@ export function createSiteServer({ root, rateKbit = 0, latencyMs = 0, route = nu
       const start = () => {
         res.writeHead(status, { ...headers, 'Content-Length': body.length });
         if (req.method === 'HEAD') { res.end(); return; }
-        sent.push({ path: url.pathname, status, encoding: headers['Content-Encoding'] || '', bytes: body.length,
-                    at: Date.now(), worker: req.headers['service-worker'] === 'script' });
-        if (link) link(res, body); else res.end(body);
+        const entry = { path: url.pathname, status, encoding: headers['Content-Encoding'] || '', bytes: body.length,
+                        at: Date.now(), end: 0, worker: req.headers['service-worker'] === 'script' };
+        sent.push(entry);
+        // `end`: when its last byte went out.
+        if (link) link(res, body, () => { entry.end = Date.now(); });
+        else { res.end(body); entry.end = entry.at; }
       };
       if (latencyMs > 0) setTimeout(start, latencyMs); else start();
     };
