@@ -1,11 +1,12 @@
 #pragma once
 // The application object: start-up, and the moves to the background and back.
-#include "engine/Application.hpp"
+#include "engine/core/Application.hpp"
 
 namespace game {
 
 class AppDelegate : public eng::Application {
 public:
+    AppDelegate();
     eng::AppConfig config() const override;
     bool didFinishLaunching() override;
     void didEnterBackground() override;

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Engine.hpp"
+#include "engine/core/Engine.hpp"
 
 namespace randomplayer {
 
@@ -35,6 +35,10 @@ struct PlayStats {
     std::map<std::string, long> casesSolved;  // level class -> completions
     long solved() const;
 };
+
+// What is wrong with a level's count of finds against the objects it marks found, or
+// an empty string. The level keeps the two together; this is the check that says so.
+std::string countsProblem(int rightcount, long found);
 
 class Invariants {
 public:

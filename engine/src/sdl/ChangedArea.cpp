@@ -1,6 +1,6 @@
 #include "ChangedArea.hpp"
 
-#include "engine/ChangedArea.hpp"
+#include "engine/backend/ChangedArea.hpp"
 
 namespace eng {
 namespace {

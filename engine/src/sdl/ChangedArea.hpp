@@ -1,5 +1,5 @@
 #pragma once
-// The engine's changed area (engine/ChangedArea.hpp) in SDL's rectangles.
+// The engine's changed area (engine/backend/ChangedArea.hpp) in SDL's rectangles.
 #include <SDL.h>
 
 #include <vector>

@@ -14,21 +14,21 @@
 // A frame's drawing is collected from beginFrame() on and compared with the frame
 // before it by endFrame(): a frame that changed nothing touches the canvas not at all;
 // one that changed a few drawings draws again only the device pixels they covered,
-// before and now (engine/ChangedArea.hpp), every drawing that reaches them clipped to
-// them. A re-fitted canvas lost its pixels and is drawn whole. When a large part
-// changes frame after frame over a still beginning (the title's smoke over its
-// backdrop), that beginning is kept drawn on a canvas of its own and copied back
-// where the frame changed, instead of being drawn again. A step in which only particles
-// moved is drawn every other step (30 times a second).
+// before and now (engine/backend/ChangedArea.hpp), every drawing that reaches them
+// clipped to them. A re-fitted canvas lost its pixels and is drawn whole. When a large
+// part changes frame after frame over a still beginning (the title's smoke over its
+// backdrop), that beginning is kept drawn on a canvas of its own and copied back where
+// the frame changed, instead of being drawn again. A step in which only particles moved
+// is drawn every other step (30 times a second).
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "engine/Assets.hpp"
-#include "engine/Canvas.hpp"
-#include "engine/ChangedArea.hpp"
-#include "engine/WindowFit.hpp"
+#include "engine/assets/Assets.hpp"
+#include "engine/backend/Canvas.hpp"
+#include "engine/backend/ChangedArea.hpp"
+#include "engine/backend/WindowFit.hpp"
 
 namespace eng {
 
