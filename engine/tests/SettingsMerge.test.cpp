@@ -1,6 +1,6 @@
 // Tabs of one browser saving into one item: what each save puts there, whatever order
 // the tabs' saves land in.
-#include "engine/SettingsMerge.hpp"
+#include "engine/store/SettingsMerge.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <optional>
 
-#include "engine/Log.hpp"
-#include "engine/SavedItem.hpp"
-#include "engine/SettingsMerge.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/store/SavedItem.hpp"
+#include "engine/store/SettingsMerge.hpp"
 
 extern "C" {
 int vt_store_read(int* length);
