@@ -1,6 +1,6 @@
 // The page's saved settings with more than one tab, damaged items and refused storage.
 import { test, expect } from '@playwright/test';
-import { openGame, tapNode, waitForScene, logLines, diagLines, startCase1, findAllObjects } from './helpers.mjs';
+import { openGame, tapNode, waitForScene, logLines, diagLines, startCase, startCase1, findAllObjects } from './helpers.mjs';
 
 const key = 'veltrane-settings';
 const savedItem = page => page.evaluate(k => localStorage.getItem(k), key);
@@ -51,6 +51,50 @@ test('a tab left open never rolls back the case another tab solved, and saves on
   const next = await context.newPage();
   await openGame(next);
   expect(await logLines(next)).toContain('GET_LEVEL_NO===2');
+});
+
+test('a tab behind never lowers the progress of a tab ahead, whichever of them saves last', async ({ page, context }, info) => {
+  test.skip(info.project.name !== 'desktop', 'the same store on every device');
+  const progress = n => JSON.stringify({ format: 1, files: {
+    'settings.txt': `veltrane-settings 1\nbool isRunMoreThanOnce true\nint GET_LEVEL_NO ${n}\nend\n` } });
+  const solve = async (tab, n) => {
+    await tab.bringToFront();
+    await startCase(tab, n);
+    await findAllObjects(tab);
+    await waitForScene(tab, 'Level_Complite_Screen', 15_000);
+  };
+
+  // The tab behind saves last: still at 2, it picks case 1 (saves of its own) after the
+  // tab ahead solved case 2, then solves case 1, which stores 2.
+  await store(page, progress(2));
+  await openGame(page);
+  const ahead = await context.newPage();
+  await openGame(ahead);
+  await solve(ahead, 2);
+  expect(await savedInt(page, 'GET_LEVEL_NO')).toBe(3);
+  await page.bringToFront();
+  await startCase1(page);
+  expect(await savedInt(page, 'Select_Level')).toBe(1);
+  await findAllObjects(page);
+  await waitForScene(page, 'Level_Complite_Screen', 15_000);
+  expect(await logLines(page)).toContain('GET_LEVEL_NO===2');
+  expect(await savedInt(page, 'GET_LEVEL_NO')).toBe(3);
+  await ahead.close({ runBeforeUnload: true });
+
+  // The tab ahead saves last: both at 3, one replays case 1 (storing 2 over its own 3),
+  // then the other solves case 3.
+  await store(page, progress(3));
+  await openGame(page);
+  const solving = await context.newPage();
+  await openGame(solving);
+  await solve(page, 1);
+  expect(await savedInt(page, 'GET_LEVEL_NO')).toBe(2);
+  await solve(solving, 3);
+  expect(await savedInt(page, 'GET_LEVEL_NO')).toBe(4);
+
+  const next = await context.newPage();
+  await openGame(next);
+  expect(await logLines(next)).toContain('GET_LEVEL_NO===4');
 });
 
 test('saved items that cannot be read are set aside whole, and the game starts as on a first run', async ({ page }) => {
