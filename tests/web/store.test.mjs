@@ -148,3 +148,37 @@ test('storage that refuses every write is reported once, in the log and to the p
   expect(refusals).toHaveLength(1);
   expect((await page.evaluate(() => window.veltrane.settings())).get_Hints).toBeLessThan(3);
 });
+
+test('a save that fails again after saving worked once more is told to the player again', async ({ page }) => {
+  await page.addInitScript(() => {
+    window.refuseSaves = true;
+    const setItem = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (...args) {
+      if (window.refuseSaves) throw new DOMException('full', 'QuotaExceededError');
+      return setItem.apply(this, args);
+    };
+    // Every text the status line shows, in order.
+    window.statusTexts = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      const line = document.getElementById('status');
+      new MutationObserver(() => window.statusTexts.push(line.textContent)).observe(line, { childList: true, characterData: true, subtree: true });
+    });
+  });
+  const told = () => page.evaluate(() => window.statusTexts.filter(t => /progress can't be saved/.test(t)).length);
+  const toldSaved = () => page.evaluate(() => window.statusTexts.filter(t => /saved again/.test(t)).length);
+  await openGame(page);
+  await expect.poll(told).toBe(1);
+  await startCase1(page);
+
+  await page.evaluate(() => { window.refuseSaves = false; });
+  await tapNode(page, 'Hint_item');
+  await expect.poll(toldSaved).toBe(1);
+  expect(await savedInt(page, 'get_Hints')).toBe(2);
+
+  await page.evaluate(() => { window.refuseSaves = true; });
+  await page.waitForTimeout(300);
+  await tapNode(page, 'Hint_item');
+  await expect.poll(told).toBe(2);
+  await expect(page.locator('#status')).toHaveText(/progress can't be saved/);
+  expect((await diagLines(page)).filter(l => /refused|full/.test(l))).toHaveLength(2);
+});
