@@ -30,3 +30,4 @@ tests/web/runner-parity.sh
 tests/web/script-numbers.sh
 tests/web/font-coverage.sh
 tests/web/run.sh
+tests/web/engines.sh
