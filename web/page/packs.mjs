@@ -68,8 +68,10 @@ async function installPack(state, i, blob) {
 }
 
 // `dense`: whether this screen draws the dense rasters; `fs()`: the game's file system
-// once it runs; `onArrived(i)` after a pack is in; `onProgress()` as a pack's bytes come.
-export function makePacks({ site, dense, hook, fetchKept, fs, onArrived, onProgress, clock = performance }) {
+// once it runs; `onArrived(i)` after a pack is in; `onProgress()` as a pack's bytes come;
+// `leaving()`: the player is leaving the page (a failed fetch is then no news).
+export function makePacks({ site, dense, hook, fetchKept, fs, onArrived, onProgress, leaving = () => false,
+                            clock = performance }) {
   const wanted = wantedOn(dense);
   const state = {
     site, dense, hook, fs, onArrived, clock,
@@ -101,7 +103,7 @@ export function makePacks({ site, dense, hook, fetchKept, fs, onArrived, onProgr
       .catch(e => {
         // Offline or a failed response: try again a little later, from the start.
         hook.packs[i].received = 0;
-        console.warn('pack ' + pack.name + ': ' + e.message);
+        if (!leaving()) console.warn('pack ' + pack.name + ': ' + e.message);
         return new Promise(r => setTimeout(r, kRetryMs)).then(attempt);
       });
     return started[i] = attempt();

@@ -5,7 +5,7 @@ import { fitCanvas } from './fit.mjs';
 import { isDenseScreen } from './dense.mjs';
 import { makeStatusLine } from './status.mjs';
 import { makeHook, recordMessage, recordCost, recordPicture } from './test-hook.mjs';
-import { makeFetcher } from './fetching.mjs';
+import { makeFetcher, watchLeaving } from './fetching.mjs';
 import { makePacks, ASSETS } from './packs.mjs';
 import { makeGate } from './gate.mjs';
 import { drawsEarlyTitle, keepFirstFrame, drawEarlyTitle } from './early-title.mjs';
@@ -107,7 +107,7 @@ export function start(site, version) {
   const fetchKept = makeFetcher('veltrane-' + version);
   const dense = hook.densePack = isDenseScreen(window.devicePixelRatio, window.innerWidth, window.innerHeight, site.view);
   const loaded = makeMoment();
-  const packs = makePacks({ site, dense, hook, fetchKept, fs: () => window.Module.FS,
+  const packs = makePacks({ site, dense, hook, fetchKept, fs: () => window.Module.FS, leaving: watchLeaving(),
     onProgress: () => gate.update(),
     onArrived: () => { if (packs.allArrived()) { hook.allPacksAt = performance.now(); loaded.arrive(); } } });
   const bar = waitingBar();
