@@ -19,7 +19,7 @@ stages=(
   "asan        the sanitizer build (build-asan/) and its tests"
   "valgrind    every case played through under valgrind's memcheck"
   "fuzz        a short run of every fuzz target (clang, libFuzzer)"
-  "web         the browser build: its pack, the wasm runner against the native one, the page in Chromium"
+  "web         the browser build: its pack, the wasm runner against the native one, the page in Chromium, Firefox and WebKit"
 )
 
 stage_ci() {
@@ -68,6 +68,7 @@ stage_web() {
   tests/web/runner-parity.sh
   tests/web/font-coverage.sh
   tests/web/run.sh
+  tests/web/engines.sh
 }
 
 names=()
