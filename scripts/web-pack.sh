@@ -32,14 +32,14 @@ quality=${VELTRANE_WEB_QUALITY:-90-100}
 ladder=${VELTRANE_WEB_WEBP_LADDER:-70 75 80 85 90 95}
 min_psnr=${VELTRANE_WEB_MIN_PSNR:-38.5}
 min_ssim_db=${VELTRANE_WEB_MIN_SSIM_DB:-13}
-# Music for the web, in kbit/s (constant bitrate, joint stereo, at the sample rate of the
-# desktop's files).
-music_kbps=${VELTRANE_WEB_MUSIC_KBPS:-96}
+# Music for the web: Opus in Ogg, in kbit/s (every engine the page supports decodes it;
+# at this rate the synthesised tracks keep their timbre at half an MP3's bytes).
+music_kbps=${VELTRANE_WEB_MUSIC_KBPS:-48}
 # A folder of the pack's sounds as WAV (the asset generator's work folder), if any.
 sources=${VELTRANE_WEB_SOUND_SOURCES:-}
 python=/usr/bin/python3
 
-for tool in pngquant cwebp lame; do
+for tool in pngquant cwebp lame opusenc; do
   need "$tool" "$tool not found; run scripts/setup.sh"
 done
 "$python" -c 'import fontTools.subset' 2>/dev/null || refuse "python3-fonttools not found; run scripts/setup.sh"
@@ -83,7 +83,9 @@ while IFS= read -r line; do
         source="$work/tmp/music.wav"
         lame --quiet --decode "$from" "$source"
       fi
-      lame --quiet --noreplaygain --resample 44.1 -b "$music_kbps" -m j "$source" "$work/game/$name"
+      # The file keeps the name the game plays it by; the browser tells the format from its
+      # bytes. A fixed stream serial keeps the same track the same bytes.
+      opusenc --quiet --music --serial 1 --bitrate "$music_kbps" --comp 10 "$source" "$work/game/$name"
       rm -f "$work/tmp/music.wav" ;;
     font)
       # The characters the game draws: printable ASCII and any other character of the

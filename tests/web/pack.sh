@@ -72,7 +72,7 @@ check "smaller" [ "$(stat -c %s "$out/pictures/Big Bg.png")" -lt "$(stat -c %s "
 check "of the same size" [ "$(dwebp -quiet -pam "$out/pictures/Big Bg.png" -o - | sed -n '2,3p' | tr '\n' ' ')" = "WIDTH 320 HEIGHT 240 " ]
 check "the small picture is never lossy" grep -qE $'^Small.png\t(png|webp-lossless)\t' "$out/pictures.tsv"
 check "the sound is copied as it is" cmp -s "$out/game/Click.mp3" "$pack/Click.mp3"
-check "the music is encoded for the web" sh -c "file '$out/game/Tune.mp3' | grep -q '96 kbps'"
+check "the music is encoded for the web" sh -c "file '$out/game/Tune.mp3' | grep -q 'Ogg data, Opus audio'"
 check "the font is cut" [ "$(stat -c %s "$out/game/Face.ttf")" -lt "$(( $(stat -c %s "$pack/Face.ttf") / 4 ))" ]
 check "to the game's characters" /usr/bin/python3 -c "
 import sys; from fontTools.ttLib import TTFont
