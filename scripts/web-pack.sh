@@ -35,12 +35,12 @@ min_ssim_db=${VELTRANE_WEB_MIN_SSIM_DB:-13}
 # AVIF quantisers tried (0 lossless, 63 the coarsest), coarsest first, for every picture; the
 # first whose decoded pixels keep both bounds over black and over white (what a player sees
 # of a picture with transparency) is a candidate. "off" leaves AVIF out.
-avif_ladder=${VELTRANE_WEB_AVIF_LADDER:-44 38 32 26 20 14 8}
+avif_ladder=${VELTRANE_WEB_AVIF_LADDER:-44 38 32 26 20 17 14 11 8}
 # The measure: tools/picturedistance, built natively (scripts/web.sh builds it).
 distance=${VELTRANE_WEB_DISTANCE:-}
 # Music for the web: Opus in Ogg, in kbit/s (every engine the page supports decodes it;
-# at this rate the synthesised tracks keep their timbre at half an MP3's bytes).
-music_kbps=${VELTRANE_WEB_MUSIC_KBPS:-48}
+# at this rate the synthesised pads and bells keep their timbre at under half an MP3's bytes).
+music_kbps=${VELTRANE_WEB_MUSIC_KBPS:-40}
 # A folder of the pack's sounds as WAV (the asset generator's work folder), if any.
 sources=${VELTRANE_WEB_SOUND_SOURCES:-}
 python=/usr/bin/python3

@@ -7,6 +7,7 @@
 #include "Distance.hpp"
 #include "Image.hpp"
 
+#include <cmath>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
                      argv[2], b->width, b->height);
         return 1;
     }
-    std::printf("%.2f %.2f\n", d->psnrDb, d->ssimDb);
+    // Rounded down, so a figure printed at a bound is never one just below it.
+    std::printf("%.2f %.2f\n", std::floor(d->psnrDb * 100) / 100, std::floor(d->ssimDb * 100) / 100);
     return 0;
 }
