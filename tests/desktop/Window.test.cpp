@@ -205,13 +205,25 @@ TEST(DesktopWindow, BackdropDrawsWhatTheCopiesDraw)
 
 namespace {
 
+// The renderers a test runs on: the software one draws into the window's own
+// surface, an accelerated one into a texture that keeps the frame.
+const eng::RendererChoice kRenderers[] = {eng::RendererChoice::Software, eng::RendererChoice::Accelerated};
+
+const char* nameOf(eng::RendererChoice renderer)
+{
+    return renderer == eng::RendererChoice::Software ? "software" : "accelerated";
+}
+
 // A steady frame whose clock changed is drawn again only where it changed, into the
-// backdrop and the window's own surface: what the window then holds must be the
-// frame drawn whole, copy by copy.
+// backdrop and what keeps the frame (the window's surface, or a texture): what the
+// window then shows must be the frame drawn whole, copy by copy.
 TEST(DesktopWindow, ChangedPartsDrawWhatTheWholeFrameDraws)
 {
-    Window window({.width = 1920, .height = 1080, .scene = "Phase_5"});
+    for (const eng::RendererChoice renderer : kRenderers) {
+    SCOPED_TRACE(nameOf(renderer));
+    Window window({.width = 1920, .height = 1080, .scene = "Phase_5", .renderer = renderer});
     ASSERT_TRUE(window.started());
+    if (renderer != eng::RendererChoice::Software && window.session().usesSoftwareRenderer()) continue;
     eng::SdlCanvas& canvas = window.session().canvas();
     window.session().frames(10);
     ASSERT_GT(canvas.backdropCopies(), 0u);
@@ -235,6 +247,7 @@ TEST(DesktopWindow, ChangedPartsDrawWhatTheWholeFrameDraws)
     ASSERT_EQ(partial.surface->w, whole.surface->w);
     ASSERT_EQ(partial.surface->h, whole.surface->h);
     EXPECT_EQ(differentPixels(partial, whole), 0);
+    }
 }
 
 // A picture with opaque edges that moves further than the few pixels of margin a
@@ -248,10 +261,12 @@ TEST(DesktopWindow, MovedOpaquePictureLeavesNoStalePixelInAPartialFrame)
         const char* where;
         bool inBackdrop;
     };
+    for (const eng::RendererChoice renderer : kRenderers) {
     for (const Case c : {Case{"over the backdrop", false}, Case{"inside the backdrop", true}}) {
-        SCOPED_TRACE(c.where);
-        Window window({.scene = "Phase_5"});
+        SCOPED_TRACE(std::string(c.where) + ", " + nameOf(renderer));
+        Window window({.scene = "Phase_5", .renderer = renderer});
         ASSERT_TRUE(window.started());
+        if (renderer != eng::RendererChoice::Software && window.session().usesSoftwareRenderer()) continue;
         eng::SdlCanvas& canvas = window.session().canvas();
         // An opaque picture (no alpha channel) at its own size, drawn last.
         eng::Sprite* moved = window.director().runningScene()->addChild(
@@ -275,6 +290,7 @@ TEST(DesktopWindow, MovedOpaquePictureLeavesNoStalePixelInAPartialFrame)
             ASSERT_EQ(partial.surface->h, whole.surface->h);
             EXPECT_EQ(differentPixels(partial, whole), 0);
         }
+    }
     }
 }
 

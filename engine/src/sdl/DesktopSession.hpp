@@ -88,6 +88,7 @@ private:
     std::unique_ptr<SdlCanvas> m_canvas;
     std::unique_ptr<DesktopInput> m_input;
     bool m_software = false;
+    bool m_keptFrame = false; // frames drawn into a texture that keeps them
     std::string m_rendererReason;
     Size m_visible;
     bool m_opened = false;

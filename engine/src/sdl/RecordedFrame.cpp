@@ -33,6 +33,7 @@ RecordedFrame::~RecordedFrame()
 {
     for (SDL_Texture* texture : m_graveyard) SDL_DestroyTexture(texture);
     if (m_backdrop) SDL_DestroyTexture(m_backdrop);
+    if (m_keptTexture) SDL_DestroyTexture(m_keptTexture);
 }
 
 bool RecordedFrame::Command::operator==(const Command& o) const
@@ -63,7 +64,7 @@ void RecordedFrame::forgetBackdrop()
 void RecordedFrame::setFit(const WindowFit& fit)
 {
     m_fit = fit;
-    m_windowHoldsLast = false;
+    m_keptHoldsLast = false;
     m_outputHoldsLast = false;
     forgetBackdrop();
     m_lastCommands.clear();
@@ -105,7 +106,46 @@ void RecordedFrame::applyClip()
 void RecordedFrame::presentChangesTo(SDL_Window* window)
 {
     m_window = window;
-    m_windowHoldsLast = false;
+    m_keptHoldsLast = false;
+}
+
+bool RecordedFrame::keepFrameInTexture()
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(m_renderer, &info) != 0 || (info.flags & SDL_RENDERER_TARGETTEXTURE) == 0) return false;
+    m_keepInTexture = true;
+    m_keptHoldsLast = false;
+    return prepareKeptTexture();
+}
+
+// The texture that keeps the frame, at the output's size: made again, and the next
+// frame drawn whole, when that size changed.
+bool RecordedFrame::prepareKeptTexture()
+{
+    const SDL_Rect out = outputRect();
+    if (m_keptTexture) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(m_keptTexture, nullptr, nullptr, &w, &h);
+        if (w == out.w && h == out.h) return true;
+        SDL_DestroyTexture(m_keptTexture);
+        m_keptTexture = nullptr;
+    }
+    m_keptHoldsLast = false;
+    if (out.w <= 0 || out.h <= 0) return false;
+    m_keptTexture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, out.w, out.h);
+    if (m_keptTexture) SDL_SetTextureBlendMode(m_keptTexture, SDL_BLENDMODE_NONE);
+    return m_keptTexture != nullptr;
+}
+
+bool RecordedFrame::readFrame(SDL_Surface* surface)
+{
+    SDL_Texture* previous = SDL_GetRenderTarget(m_renderer);
+    if (m_keptTexture && SDL_SetRenderTarget(m_renderer, m_keptTexture) != 0) return false;
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    const int read = SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch);
+    if (m_keptTexture) SDL_SetRenderTarget(m_renderer, previous);
+    applyClip();
+    return read == 0;
 }
 
 // Every pixel a command may touch.
@@ -159,6 +199,7 @@ void RecordedFrame::finish()
 {
     if (!m_collecting) return;
     m_collecting = false;
+    if (m_keepInTexture && !prepareKeptTexture()) m_keepInTexture = false;
     size_t common = 0;
     while (common < m_commands.size() && common < m_lastCommands.size() && m_commands[common] == m_lastCommands[common]) {
         ++common;
@@ -169,10 +210,10 @@ void RecordedFrame::finish()
         m_steadyPrefix = common;
         m_steadyFrames = 1;
     }
-    // Without a surface that keeps the last frame (an accelerated renderer), a frame
-    // that changed nothing is not drawn again: the window still shows it.
+    // Without a surface or texture that keeps the last frame, a frame that changed
+    // nothing is not drawn again: the window still shows it.
     m_skipped = false;
-    if (!m_window && m_outputHoldsLast && m_graveyard.empty() && common == m_commands.size() &&
+    if (!keeps() && m_outputHoldsLast && m_graveyard.empty() && common == m_commands.size() &&
         common == m_lastCommands.size() && sameColor(m_clearColor, m_lastClearColor)) {
         m_skipped = true;
         m_partial = false;
@@ -181,6 +222,11 @@ void RecordedFrame::finish()
         return;
     }
     m_lastClearColor = m_clearColor;
+    m_target = m_keptTexture;
+    if (m_target) {
+        SDL_SetRenderTarget(m_renderer, m_target);
+        applyClip();
+    }
     std::vector<SDL_Rect> patched;
     if (m_backdrop && common < m_backdropCopies && patchBackdrop(&patched)) {
         std::copy(m_commands.begin(), m_commands.begin() + static_cast<long>(m_backdropCopies), m_lastCommands.begin());
@@ -204,7 +250,7 @@ void RecordedFrame::finish()
             SDL_RenderClear(m_renderer);
             applyClip();
             for (size_t i = 0; i < common; ++i) run(m_commands[i]);
-            SDL_SetRenderTarget(m_renderer, nullptr);
+            SDL_SetRenderTarget(m_renderer, m_target);
             applyClip();
             m_backdropCopies = common;
         } else {
@@ -231,7 +277,17 @@ void RecordedFrame::finish()
     for (size_t i = first; i < m_commands.size(); ++i) run(m_commands[i]);
     m_lastOverBackdrop = overBackdrop;
     m_lastFirst = m_backdropCopies;
-    m_windowHoldsLast = m_window != nullptr;
+    m_keptHoldsLast = keeps();
+    if (m_target) {
+        // The kept frame is the one shown; where nothing changed, nothing is shown anew.
+        SDL_SetRenderTarget(m_renderer, nullptr);
+        if (!m_partial || !m_changed.empty()) {
+            SDL_RenderSetClipRect(m_renderer, nullptr);
+            SDL_RenderCopy(m_renderer, m_target, nullptr, nullptr);
+        }
+        applyClip();
+        m_target = nullptr;
+    }
     m_lastCommands.swap(m_commands);
     m_commands.clear();
     if (!m_graveyard.empty()) {
@@ -256,7 +312,7 @@ bool RecordedFrame::cuttable(const Command& c)
 
 bool RecordedFrame::mayDrawChanges() const
 {
-    return m_window && m_windowHoldsLast && m_lastOverBackdrop && m_lastFirst == m_backdropCopies;
+    return keeps() && m_keptHoldsLast && m_lastOverBackdrop && m_lastFirst == m_backdropCopies;
 }
 
 // Draws the backdrop again where its copies changed since the last frame, when they
@@ -286,7 +342,7 @@ bool RecordedFrame::patchBackdrop(std::vector<SDL_Rect>* patched)
         }
         m_area = {};
     }
-    SDL_SetRenderTarget(m_renderer, nullptr);
+    SDL_SetRenderTarget(m_renderer, m_target);
     applyClip();
     return true;
 }
@@ -329,9 +385,11 @@ bool RecordedFrame::drawChanges(size_t first, const std::vector<SDL_Rect>& patch
 void RecordedFrame::present()
 {
     if (m_skipped) return;
-    if (m_partial && m_window) {
+    if (m_partial && keeps()) {
         SDL_RenderFlush(m_renderer);
         if (m_changed.empty()) return;
+    }
+    if (m_partial && m_window) {
         if (SDL_UpdateWindowSurfaceRects(m_window, m_changed.data(), static_cast<int>(m_changed.size())) == 0) {
             ++m_presents;
             return;
@@ -340,7 +398,7 @@ void RecordedFrame::present()
     }
     SDL_RenderPresent(m_renderer);
     ++m_presents;
-    m_outputHoldsLast = !m_window;
+    m_outputHoldsLast = !keeps();
 }
 
 void RecordedFrame::addCopy(SDL_Texture* texture, const SDL_FRect& dst, const Placement& whole, Uint8 alpha,

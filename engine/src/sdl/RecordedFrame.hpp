@@ -8,8 +8,10 @@
 // and later frames start from that backdrop instead of drawing them again. Drawing
 // into a window's own surface, such a frame draws and presents again only the parts
 // where its other copies changed, and a few of its first copies that changed (the
-// clock) are drawn again into the backdrop where they changed. On an accelerated
-// renderer, a frame whose copies are all those of the frame it follows is neither
+// clock) are drawn again into the backdrop where they changed. An accelerated
+// renderer's window keeps nothing between presents, so there the frame is drawn
+// into a texture that keeps it, the same way, and that texture is shown. Without
+// either, a frame whose copies are all those of the frame it follows is neither
 // drawn nor presented: the window still shows it.
 #include <SDL.h>
 
@@ -67,12 +69,19 @@ public:
 
     // The renderer draws into `window`'s own surface, which keeps the last frame.
     void presentChangesTo(SDL_Window* window);
+    // Frames are drawn into a texture of the output's size that keeps the last one,
+    // only where they changed, and the texture is shown (renderers whose window
+    // keeps nothing). False when the renderer cannot draw into a texture.
+    bool keepFrameInTexture();
     // The next frame is drawn and presented whole (the window lost its pixels).
     void redrawAll()
     {
-        m_windowHoldsLast = false;
+        m_keptHoldsLast = false;
         m_outputHoldsLast = false;
     }
+    // Reads the last finished frame into `surface` (RGBA32, the output's size): from
+    // the texture that keeps it, or the renderer's output. Call it before present().
+    bool readFrame(SDL_Surface* surface);
 
     size_t backdropCopies() const { return m_backdropCopies; }
     const std::vector<SDL_Rect>& changedRectangles() const { return m_changed; }
@@ -92,6 +101,8 @@ private:
     bool mayDrawChanges() const;
     bool patchBackdrop(std::vector<SDL_Rect>* patched);
     bool drawChanges(size_t first, const std::vector<SDL_Rect>& patched);
+    bool keeps() const { return m_window || m_keptTexture; }
+    bool prepareKeptTexture();
 
     SDL_Renderer* m_renderer;
     WindowFit m_fit;
@@ -107,9 +118,13 @@ private:
     size_t m_steadyPrefix = 0;
     int m_steadyFrames = 0;
 
-    // Drawing only what changed into the window's surface.
+    // Drawing only what changed into the window's surface, or into a texture that
+    // keeps the frame (m_target: where a frame is drawn, null for the output).
     SDL_Window* m_window = nullptr;
-    bool m_windowHoldsLast = false; // its surface holds the last frame, whole
+    bool m_keepInTexture = false;
+    SDL_Texture* m_keptTexture = nullptr;
+    SDL_Texture* m_target = nullptr;
+    bool m_keptHoldsLast = false; // the surface or texture holds the last frame, whole
     size_t m_lastFirst = 0;         // the last frame's first copy over the backdrop
     bool m_lastOverBackdrop = false;
     bool m_partial = false;

@@ -58,6 +58,11 @@ public:
     // The renderer draws into `window`'s own surface, which keeps the last frame:
     // a frame over an unchanged backdrop is drawn and presented only where it changed.
     void presentChangesTo(SDL_Window* window) { m_frame.presentChangesTo(window); }
+    // Frames are drawn, only where they changed, into a texture that keeps the last
+    // one, which is then shown (a window that keeps nothing between presents).
+    bool keepFrameInTexture() { return m_frame.keepFrameInTexture(); }
+    // Reads the finished frame, as the window will show it, before present().
+    bool readFrame(SDL_Surface* surface) { return m_frame.readFrame(surface); }
     // The next frame is drawn and presented whole (the window lost its pixels).
     void redrawAll() { m_frame.redrawAll(); }
     // Shows what finishFrame() drew.
