@@ -210,11 +210,12 @@ void RecordedFrame::finish()
         m_steadyPrefix = common;
         m_steadyFrames = 1;
     }
-    // Without a surface or texture that keeps the last frame, a frame that changed
-    // nothing is not drawn again: the window still shows it.
+    // A frame that changed nothing is not drawn again: the window still shows it.
+    // Without a surface or texture that keeps the last frame, it is skipped outright.
+    const bool unchanged = m_graveyard.empty() && common == m_commands.size() &&
+                           common == m_lastCommands.size() && sameColor(m_clearColor, m_lastClearColor);
     m_skipped = false;
-    if (!keeps() && m_outputHoldsLast && m_graveyard.empty() && common == m_commands.size() &&
-        common == m_lastCommands.size() && sameColor(m_clearColor, m_lastClearColor)) {
+    if (!keeps() && m_outputHoldsLast && unchanged) {
         m_skipped = true;
         m_partial = false;
         m_changed.clear();
@@ -261,7 +262,12 @@ void RecordedFrame::finish()
     m_partial = false;
     m_changed.clear();
     const bool overBackdrop = m_backdrop != nullptr;
-    if (m_backdrop && !rebuilt && mayDrawChanges() && drawChanges(m_backdropCopies, patched)) {
+    if (unchanged && keeps() && m_keptHoldsLast) {
+        // What keeps the frame holds it already (a backdrop made of it just now draws
+        // the same pixels as its copies did).
+        m_partial = true;
+        first = m_commands.size();
+    } else if (m_backdrop && !rebuilt && mayDrawChanges() && drawChanges(m_backdropCopies, patched)) {
         m_partial = true;
         first = m_commands.size();
     } else if (m_backdrop) {
