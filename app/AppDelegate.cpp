@@ -2,9 +2,9 @@
 
 #include "app/BackKey.hpp"
 #include "app/Screens.hpp"
-#include "engine/Engine.hpp"
-#include "engine/Json.hpp"
-#include "engine/Log.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Json.hpp"
+#include "engine/core/Log.hpp"
 #include "game/Globals.hpp"
 
 namespace game {

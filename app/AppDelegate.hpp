@@ -1,6 +1,6 @@
 #pragma once
 // The application object: start-up, and the moves to the background and back.
-#include "engine/Application.hpp"
+#include "engine/core/Application.hpp"
 
 namespace game {
 

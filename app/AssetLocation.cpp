@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "app/AppDelegate.hpp"
-#include "engine/SettingsStore.hpp"
+#include "engine/store/SettingsStore.hpp"
 #include "game/Game.hpp"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "app/BackKey.hpp"
 
-#include "engine/Engine.hpp"
+#include "engine/core/Engine.hpp"
 #include "game/Screen.hpp"
 
 namespace game {

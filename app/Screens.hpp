@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Node.hpp"
+#include "engine/scene/Node.hpp"
 
 namespace game {
 

@@ -9,8 +9,8 @@
 
 #include "app/AppDelegate.hpp"
 #include "app/AssetLocation.hpp"
-#include "engine/HeadlessRunner.hpp"
-#include "engine/Options.hpp"
+#include "engine/core/Options.hpp"
+#include "engine/runner/HeadlessRunner.hpp"
 #include "engine/sdl/Desktop.hpp"
 #include "platform/jni/BridgeChoice.hpp"
 

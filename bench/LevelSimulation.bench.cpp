@@ -9,9 +9,9 @@
 #include <streambuf>
 
 #include "app/AppDelegate.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/runner/HeadlessRunner.hpp"
 #include "game/Globals.hpp"
-#include "engine/Engine.hpp"
-#include "engine/HeadlessRunner.hpp"
 #include "level/Phase.hpp"
 
 namespace {

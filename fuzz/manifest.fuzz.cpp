@@ -3,8 +3,8 @@
 // picture line is named as a problem, and nothing else is.
 #include "FuzzFiles.hpp"
 
-#include "engine/Assets.hpp"
-#include "engine/Manifest.hpp"
+#include "engine/assets/Assets.hpp"
+#include "engine/assets/Manifest.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -3,8 +3,8 @@
 // description that parses runs without a fault.
 #include "FuzzFiles.hpp"
 
-#include "engine/ParticleDescription.hpp"
-#include "engine/ParticleSimulation.hpp"
+#include "engine/scene/ParticleDescription.hpp"
+#include "engine/scene/ParticleSimulation.hpp"
 
 #include <algorithm>
 #include <cmath>

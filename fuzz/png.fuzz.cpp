@@ -2,7 +2,7 @@
 // chunk states, for a signed PNG of 1 to 4096 pixels each way (eng::kMaxPictureSide).
 #include "FuzzFiles.hpp"
 
-#include "engine/Assets.hpp"
+#include "engine/assets/Assets.hpp"
 
 #include <cstdint>
 #include <cstring>

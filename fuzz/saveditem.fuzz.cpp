@@ -4,7 +4,7 @@
 // (a name and a text per NUL-separated pair) to drive the writer with any bytes.
 #include "FuzzFiles.hpp"
 
-#include "engine/SavedItem.hpp"
+#include "engine/store/SavedItem.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // command per line that holds one, each with finite numbers inside its bounds.
 #include "FuzzFiles.hpp"
 
-#include "engine/Script.hpp"
+#include "engine/runner/Script.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 // loaded store writes reads back the same.
 #include "FuzzFiles.hpp"
 
-#include "engine/Log.hpp"
-#include "engine/SettingsStore.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/store/SettingsStore.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "game/Game.hpp"
 
-#include "engine/Engine.hpp"
+#include "engine/core/Engine.hpp"
 #include "game/Globals.hpp"
 
 namespace game {

@@ -4,7 +4,7 @@
 // font and menu music.
 #include <string_view>
 
-#include "engine/Types.hpp"
+#include "engine/core/Types.hpp"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/Action.hpp"
+#include "engine/scene/Action.hpp"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The grow-in of the dialogs and popups: a short wait, then a pop from nothing to the
 // natural size with one overshoot.
-#include "engine/Node.hpp"
+#include "engine/scene/Node.hpp"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #include "game/Screen.hpp"
 
-#include "engine/Engine.hpp"
-#include "engine/Json.hpp"
-#include "engine/Log.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Json.hpp"
+#include "engine/core/Log.hpp"
 
 namespace game {
 namespace {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/Node.hpp"
-#include "engine/Sprite.hpp"
-#include "engine/Touch.hpp"
+#include "engine/input/Touch.hpp"
+#include "engine/scene/Node.hpp"
+#include "engine/scene/Sprite.hpp"
 #include "game/Game.hpp"
 #include "game/ScreenId.hpp"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/Node.hpp"
+#include "engine/scene/Node.hpp"
 
 namespace game {
 

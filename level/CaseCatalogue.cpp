@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "engine/Assert.hpp"
+#include "engine/core/Assert.hpp"
 
 #include "game/ScreenId.hpp"
 

@@ -4,7 +4,7 @@
 // of these records and one implementation.
 #include <array>
 
-#include "engine/Types.hpp"
+#include "engine/core/Types.hpp"
 
 namespace level {
 

@@ -1,7 +1,7 @@
 // The level clock and the game over.
-#include "engine/Action.hpp"
-#include "engine/Engine.hpp"
-#include "engine/Log.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/scene/Action.hpp"
 #include "game/Game.hpp"
 #include "game/Grow.hpp"
 #include "level/Phase.hpp"

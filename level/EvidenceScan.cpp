@@ -1,7 +1,7 @@
 // The evidence scan after the tenth find, and the case completion.
-#include "engine/Action.hpp"
-#include "engine/Engine.hpp"
-#include "engine/Log.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/scene/Action.hpp"
 #include "game/Game.hpp"
 #include "game/Globals.hpp"
 #include "game/ScreenId.hpp"

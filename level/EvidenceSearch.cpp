@@ -1,8 +1,8 @@
 // The evidence search: touches on the crime scene, finds, flights into the panel
 // strip, the panel exchange, the particle effect and the scoring.
-#include "engine/Action.hpp"
-#include "engine/Engine.hpp"
-#include "engine/Log.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/scene/Action.hpp"
 #include "game/Game.hpp"
 #include "game/Globals.hpp"
 #include "level/Phase.hpp"

@@ -1,6 +1,6 @@
 // The hint button, the reveal and the out-of-hints popup.
-#include "engine/Engine.hpp"
-#include "engine/Log.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
 #include "game/Game.hpp"
 #include "game/Globals.hpp"
 #include "game/Grow.hpp"

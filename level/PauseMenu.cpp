@@ -1,6 +1,6 @@
 // The pause popup and the ways out of a level.
-#include "engine/Engine.hpp"
-#include "engine/Log.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
 #include "game/Game.hpp"
 #include "game/ScreenId.hpp"
 #include "level/Phase.hpp"

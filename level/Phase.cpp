@@ -3,10 +3,10 @@
 
 #include <optional>
 
-#include "engine/Action.hpp"
-#include "engine/Engine.hpp"
-#include "engine/Json.hpp"
-#include "engine/Log.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Json.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/scene/Action.hpp"
 #include "game/Game.hpp"
 #include "game/Globals.hpp"
 

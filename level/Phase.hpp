@@ -8,11 +8,11 @@
 #include <array>
 #include <memory>
 
-#include "engine/Button.hpp"
-#include "engine/Label.hpp"
-#include "engine/ParticleSystem.hpp"
-#include "engine/Sprite.hpp"
-#include "engine/Zoom.hpp"
+#include "engine/input/Zoom.hpp"
+#include "engine/scene/Button.hpp"
+#include "engine/scene/Label.hpp"
+#include "engine/scene/ParticleSystem.hpp"
+#include "engine/scene/Sprite.hpp"
 #include "game/Screen.hpp"
 #include "level/CaseRecord.hpp"
 

@@ -3,8 +3,8 @@
 // popup): buttons with one picture for both states, in a group at the popups' corner.
 #include <memory>
 
-#include "engine/Button.hpp"
-#include "engine/Node.hpp"
+#include "engine/scene/Button.hpp"
+#include "engine/scene/Node.hpp"
 #include "game/Game.hpp"
 
 namespace level::popup {

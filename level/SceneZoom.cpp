@@ -2,8 +2,8 @@
 // kept above it, the hint's pan and the resets. Only the painted scene zooms (the
 // backdrop, its decoration, the hidden objects and the hint marks on them); the strips,
 // the buttons, the labels and the popups stay in the view's units.
-#include "engine/Engine.hpp"
-#include "engine/Json.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Json.hpp"
 #include "level/Phase.hpp"
 
 namespace level {

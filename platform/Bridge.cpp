@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "engine/Engine.hpp"
-#include "engine/Json.hpp"
-#include "engine/Log.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Json.hpp"
+#include "engine/core/Log.hpp"
 
 namespace platform {
 namespace {

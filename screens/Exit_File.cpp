@@ -1,7 +1,7 @@
 #include "screens/Exit_File.hpp"
 
-#include "engine/Engine.hpp"
-#include "engine/Log.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
 #include "game/Game.hpp"
 #include "game/Grow.hpp"
 

@@ -5,8 +5,8 @@
 // the end).
 #include <memory>
 
-#include "engine/Button.hpp"
-#include "engine/Sprite.hpp"
+#include "engine/scene/Button.hpp"
+#include "engine/scene/Sprite.hpp"
 #include "game/Screen.hpp"
 
 namespace screens {

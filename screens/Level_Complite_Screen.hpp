@@ -6,8 +6,8 @@
 // Members that hold nodes are plain pointers into this layer's scene, which owns them.
 #include <memory>
 
-#include "engine/Button.hpp"
-#include "engine/Sprite.hpp"
+#include "engine/scene/Button.hpp"
+#include "engine/scene/Sprite.hpp"
 #include "game/Screen.hpp"
 
 namespace screens {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/Action.hpp"
-#include "engine/Engine.hpp"
-#include "engine/Log.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/scene/Action.hpp"
 #include "game/Game.hpp"
 #include "game/Globals.hpp"
 #include "platform/Bridge.hpp"

@@ -8,8 +8,8 @@
 #include <array>
 #include <memory>
 
-#include "engine/ParticleSystem.hpp"
-#include "engine/Sprite.hpp"
+#include "engine/scene/ParticleSystem.hpp"
+#include "engine/scene/Sprite.hpp"
 #include "game/Screen.hpp"
 
 namespace screens {

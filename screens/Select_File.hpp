@@ -7,8 +7,8 @@
 // Members that hold nodes are plain pointers into this layer's scene, which owns them.
 #include <memory>
 
-#include "engine/ParticleSystem.hpp"
-#include "engine/Sprite.hpp"
+#include "engine/scene/ParticleSystem.hpp"
+#include "engine/scene/Sprite.hpp"
 #include "game/Screen.hpp"
 
 namespace screens {

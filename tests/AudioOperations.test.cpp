@@ -9,7 +9,7 @@
 #include <string>
 
 #include "TestFiles.hpp"
-#include "engine/Audio.hpp"
+#include "engine/backend/Audio.hpp"
 
 namespace {
 

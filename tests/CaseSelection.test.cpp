@@ -10,7 +10,7 @@
 #include "GameHarness.hpp"
 #include "MenuEvents.hpp"
 #include "app/Screens.hpp"
-#include "engine/Sprite.hpp"
+#include "engine/scene/Sprite.hpp"
 #include "screens/Level_Screen.hpp"
 
 namespace {

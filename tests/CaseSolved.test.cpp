@@ -5,7 +5,7 @@
 
 #include "GameHarness.hpp"
 #include "MenuEvents.hpp"
-#include "engine/Sprite.hpp"
+#include "engine/scene/Sprite.hpp"
 #include "screens/Level_Complite_Screen.hpp"
 
 namespace {

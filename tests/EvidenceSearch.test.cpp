@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "LevelPlay.hpp"
-#include "engine/Label.hpp"
-#include "engine/Log.hpp"
-#include "engine/Sprite.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/scene/Label.hpp"
+#include "engine/scene/Sprite.hpp"
 
 namespace {
 

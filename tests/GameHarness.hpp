@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/AppDelegate.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/runner/HeadlessRunner.hpp"
 #include "game/Globals.hpp"
-#include "engine/Engine.hpp"
-#include "engine/HeadlessRunner.hpp"
 
 #include "TestFiles.hpp"
 

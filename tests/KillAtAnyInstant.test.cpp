@@ -8,7 +8,7 @@
 #include <iostream>
 
 #include "GameHarness.hpp"
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 #include "tools/randomplayer/CaseScripts.hpp"
 #include "tools/randomplayer/KillLoop.hpp"
 

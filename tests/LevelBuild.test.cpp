@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "LevelPlay.hpp"
-#include "engine/Assert.hpp"
+#include "engine/core/Assert.hpp"
+#include "engine/core/Json.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/scene/Label.hpp"
+#include "engine/scene/Sprite.hpp"
 #include "level/CaseRecord.hpp"
-#include "engine/Json.hpp"
-#include "engine/Label.hpp"
-#include "engine/Log.hpp"
-#include "engine/Sprite.hpp"
 
 namespace {
 

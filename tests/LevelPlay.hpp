@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "GameHarness.hpp"
-#include "engine/Button.hpp"
-#include "engine/Log.hpp"
-#include "engine/ParticleSystem.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/scene/Button.hpp"
+#include "engine/scene/ParticleSystem.hpp"
 #include "level/Phase.hpp"
 #include "tools/randomplayer/FreePoint.hpp"
 

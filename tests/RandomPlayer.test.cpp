@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "GameHarness.hpp"
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 #include "level/Phase.hpp"
 #include "tools/randomplayer/Driver.hpp"
 #include "tools/randomplayer/EventStream.hpp"

@@ -14,8 +14,8 @@
 #include "GameHarness.hpp"
 #include "HeadlessBinary.hpp"
 #include "MenuEvents.hpp"
-#include "engine/SaveLock.hpp"
 #include "TestFiles.hpp"
+#include "engine/store/SaveLock.hpp"
 
 namespace {
 

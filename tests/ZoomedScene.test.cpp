@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "LevelPlay.hpp"
-#include "engine/Zoom.hpp"
+#include "engine/input/Zoom.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "app/AppDelegate.hpp"
 #include "app/AssetLocation.hpp"
-#include "engine/HeadlessRunner.hpp"
+#include "engine/runner/HeadlessRunner.hpp"
 
 int main(int argc, char** argv)
 {

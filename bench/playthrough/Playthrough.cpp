@@ -19,7 +19,7 @@
 
 #include "DesktopSession.hpp"
 #include "app/AppDelegate.hpp"
-#include "engine/Options.hpp"
+#include "engine/core/Options.hpp"
 #include "game/Globals.hpp"
 #include "level/Phase.hpp"
 

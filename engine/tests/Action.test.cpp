@@ -1,6 +1,6 @@
 // Actions: exact end values, easing end points, zero-length steps, sequences that do
 // not drift, and several actions on one node.
-#include "engine/Action.hpp"
+#include "engine/scene/Action.hpp"
 
 #include "EngineFixture.hpp"
 

@@ -1,6 +1,6 @@
 // Assertions stay in every build and go to a replaceable handler; the code after a
 // failed check never runs.
-#include "engine/Assert.hpp"
+#include "engine/core/Assert.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The asset library: the picture size bound, the pack's decoded-size budget, the
 // manifest's rules, and that a bad picture is judged once.
-#include "engine/Assets.hpp"
+#include "engine/assets/Assets.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 
 #include "TestFiles.hpp"
 

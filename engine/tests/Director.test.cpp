@@ -1,6 +1,6 @@
 // Scene changes: deferred replacement, the latest request winning, fades, stacking,
 // and the frame loop switch.
-#include "engine/Director.hpp"
+#include "engine/scene/Director.hpp"
 
 #include <algorithm>
 #include <set>

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Action.hpp"
-#include "engine/Engine.hpp"
-#include "engine/Log.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/scene/Action.hpp"
 
 #include "TestFiles.hpp"
 

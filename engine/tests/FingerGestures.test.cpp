@@ -1,6 +1,6 @@
 // Fingers as touches and gestures: the 80 ms window, held fingers, quick taps, the
 // pinch and the pan, and fingers lifted after a gesture.
-#include "engine/FingerGestures.hpp"
+#include "engine/input/FingerGestures.hpp"
 
 #include <string>
 #include <vector>

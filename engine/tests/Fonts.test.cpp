@@ -1,6 +1,6 @@
 // Fonts: read once into memory, and a font that cannot draw the game's texts is a
 // missing font.
-#include "engine/Assets.hpp"
+#include "engine/assets/Assets.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 
 namespace {
 

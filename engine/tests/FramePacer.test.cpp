@@ -3,7 +3,7 @@
 // owes nothing, so it does not catch up in a burst when it starts again; a scene change
 // the backend holds stops the steps.
 #include "EngineFixture.hpp"
-#include "engine/FramePacer.hpp"
+#include "engine/backend/FramePacer.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Node transforms, bounding boxes and drawing order.
-#include "engine/Node.hpp"
+#include "engine/scene/Node.hpp"
 
 #include "EngineFixture.hpp"
-#include "engine/Sprite.hpp"
+#include "engine/scene/Sprite.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The option reader: strict sizes and whole numbers, values taken in order, and one
 // refusal that names what is wrong.
-#include "engine/Options.hpp"
+#include "engine/core/Options.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/ParticleDescription.hpp"
+#include "engine/scene/ParticleDescription.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/ParticleSimulation.hpp"
+#include "engine/scene/ParticleSimulation.hpp"
 
 #include <gtest/gtest.h>
 

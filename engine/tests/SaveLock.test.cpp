@@ -1,4 +1,4 @@
-#include "engine/SaveLock.hpp"
+#include "engine/store/SaveLock.hpp"
 
 #include <gtest/gtest.h>
 

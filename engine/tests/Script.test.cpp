@@ -1,6 +1,6 @@
 // The runner's script reader: what it accepts, and the lines it refuses with a message
 // that names the line and shows a bad word short and printable.
-#include "engine/Script.hpp"
+#include "engine/runner/Script.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "engine/SettingsStore.hpp"
+#include "engine/store/SettingsStore.hpp"
 
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 
 #include <gtest/gtest.h>
 

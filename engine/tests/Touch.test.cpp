@@ -1,8 +1,8 @@
 // Touch dispatch: front first, swallowing, claims, buttons, removal and late listeners.
-#include "engine/Touch.hpp"
+#include "engine/input/Touch.hpp"
 
 #include "EngineFixture.hpp"
-#include "engine/Button.hpp"
+#include "engine/scene/Button.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Which pictures continue beside the frame, and where their wide paintings go.
 #include <gtest/gtest.h>
 
-#include "engine/ViewPlacement.hpp"
+#include "engine/backend/ViewPlacement.hpp"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // there.
 #include <gtest/gtest.h>
 
-#include "engine/WindowFit.hpp"
-#include "engine/ViewPlacement.hpp"
+#include "engine/backend/ViewPlacement.hpp"
+#include "engine/backend/WindowFit.hpp"
 
 namespace {
 

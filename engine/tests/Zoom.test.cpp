@@ -1,6 +1,6 @@
 // The zoom of a part of a scene: its range, its fixed focus, its edges, its mapping of
 // points and boxes, the glide that shows a box, and nodes drawn through it.
-#include "engine/Zoom.hpp"
+#include "engine/input/Zoom.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "EngineFixture.hpp"
-#include "engine/Sprite.hpp"
+#include "engine/scene/Sprite.hpp"
 
 namespace {
 

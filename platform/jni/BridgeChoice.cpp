@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/Log.hpp"
-#include "engine/Options.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Options.hpp"
 #include "platform/Bridge.hpp"
 
 #if VELTRANE_HAVE_JVM

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 
 #ifndef VELTRANE_JVM_LIBRARY
 #define VELTRANE_JVM_LIBRARY "libjvm.so"

@@ -3,7 +3,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 #include "platform/jni/Utf16.hpp"
 
 namespace platform::jni {

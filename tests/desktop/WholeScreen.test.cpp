@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "WindowHarness.hpp"
-#include "engine/ViewPlacement.hpp"
+#include "engine/backend/ViewPlacement.hpp"
 #include "level/Phase.hpp"
 #include "screens/Level_Complite_Screen.hpp"
 

@@ -15,9 +15,9 @@
 
 #include "DesktopSession.hpp"
 #include "WindowHarness.hpp"
-#include "engine/Log.hpp"
-#include "engine/Sprite.hpp"
-#include "engine/ViewPlacement.hpp"
+#include "engine/backend/ViewPlacement.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/scene/Sprite.hpp"
 #include "level/Phase.hpp"
 #include "screens/MainScreen.hpp"
 

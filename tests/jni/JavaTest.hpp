@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 #include "platform/Bridge.hpp"
 #include "platform/jni/JvmSide.hpp"
 

@@ -15,9 +15,9 @@
 #include "HeadlessBinary.hpp"
 #include "JavaTest.hpp"
 #include "MenuEvents.hpp"
-#include "engine/Json.hpp"
-#include "engine/Script.hpp"
 #include "TestFiles.hpp"
+#include "engine/core/Json.hpp"
+#include "engine/runner/Script.hpp"
 
 namespace {
 

@@ -24,11 +24,11 @@
 
 #include "Crop.hpp"
 #include "Evidence.hpp"
-#include "engine/Options.hpp"
 #include "Manifest.hpp"
 #include "Process.hpp"
 #include "Sounds.hpp"
 #include "Wav.hpp"
+#include "engine/core/Options.hpp"
 
 namespace fs = std::filesystem;
 using assetgen::Entry;

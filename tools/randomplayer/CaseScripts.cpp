@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Log.hpp"
+#include "engine/scene/Button.hpp"
 #include "game/Globals.hpp"
-#include "engine/Button.hpp"
-#include "engine/Log.hpp"
 #include "level/Phase.hpp"
 #include "tools/randomplayer/Driver.hpp"
 #include "tools/randomplayer/FreePoint.hpp"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Types.hpp"
+#include "engine/core/Types.hpp"
 
 namespace randomplayer {
 

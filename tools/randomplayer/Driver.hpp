@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/AppDelegate.hpp"
-#include "engine/Engine.hpp"
-#include "engine/HeadlessRunner.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/runner/HeadlessRunner.hpp"
 
 namespace randomplayer {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/Button.hpp"
-#include "engine/Node.hpp"
+#include "engine/scene/Button.hpp"
+#include "engine/scene/Node.hpp"
 
 namespace randomplayer {
 

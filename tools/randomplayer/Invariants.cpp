@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/Log.hpp"
 #include "game/Globals.hpp"
-#include "engine/Log.hpp"
 #include "level/Phase.hpp"
 #include "tools/randomplayer/EventStream.hpp"
 

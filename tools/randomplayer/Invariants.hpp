@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Engine.hpp"
+#include "engine/core/Engine.hpp"
 
 namespace randomplayer {
 

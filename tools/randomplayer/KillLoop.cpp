@@ -14,8 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "engine/Log.hpp"
-#include "engine/SettingsStore.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/store/SettingsStore.hpp"
 #include "tools/randomplayer/EventStream.hpp"
 #include "tools/randomplayer/Random.hpp"
 

@@ -8,8 +8,8 @@
 #include <ostream>
 #include <sstream>
 
-#include "engine/Engine.hpp"
-#include "engine/Log.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
 #include "tools/randomplayer/Driver.hpp"
 #include "tools/randomplayer/EventStream.hpp"
 #include "tools/randomplayer/Random.hpp"

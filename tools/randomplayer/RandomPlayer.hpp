@@ -7,7 +7,7 @@
 #include <deque>
 #include <string>
 
-#include "engine/Types.hpp"
+#include "engine/core/Types.hpp"
 #include "tools/randomplayer/Invariants.hpp"
 
 namespace randomplayer {

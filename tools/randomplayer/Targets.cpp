@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string_view>
 
+#include "engine/scene/Button.hpp"
+#include "engine/scene/Label.hpp"
+#include "engine/scene/ParticleSystem.hpp"
+#include "engine/scene/Sprite.hpp"
 #include "game/Globals.hpp"
-#include "engine/Button.hpp"
-#include "engine/Label.hpp"
-#include "engine/ParticleSystem.hpp"
-#include "engine/Sprite.hpp"
 #include "level/Phase.hpp"
 
 namespace randomplayer {

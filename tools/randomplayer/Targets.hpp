@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Node.hpp"
-#include "engine/Types.hpp"
+#include "engine/core/Types.hpp"
+#include "engine/scene/Node.hpp"
 #include "tools/randomplayer/Random.hpp"
 
 namespace randomplayer {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Options.hpp"
+#include "engine/core/Options.hpp"
 #include "tools/randomplayer/CaseScripts.hpp"
 #include "tools/randomplayer/KillLoop.hpp"
 #include "tools/randomplayer/RandomPlayer.hpp"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "SdlAudio.hpp"
-#include "engine/Assets.hpp"
+#include "engine/assets/Assets.hpp"
 
 namespace {
 

@@ -15,8 +15,8 @@
 
 #include "Blocked.hpp"
 #include "Visibility.hpp"
-#include "engine/Log.hpp"
-#include "engine/Options.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Options.hpp"
 #include "level/CaseRecord.hpp"
 
 namespace {

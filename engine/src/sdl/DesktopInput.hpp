@@ -7,9 +7,9 @@
 // frame (where only the wide paintings are) is no touch of the game.
 #include <SDL.h>
 
-#include "engine/FingerGestures.hpp"
-#include "engine/Touch.hpp"
-#include "engine/WindowFit.hpp"
+#include "engine/backend/WindowFit.hpp"
+#include "engine/input/FingerGestures.hpp"
+#include "engine/input/Touch.hpp"
 
 namespace eng {
 

@@ -7,12 +7,12 @@
 #endif
 
 #include "RendererChoice.hpp"
-#include "engine/Application.hpp"
-#include "engine/Canvas.hpp"
-#include "engine/Label.hpp"
-#include "engine/Lifecycle.hpp"
-#include "engine/Log.hpp"
-#include "engine/ViewPlacement.hpp"
+#include "engine/backend/Canvas.hpp"
+#include "engine/backend/Lifecycle.hpp"
+#include "engine/backend/ViewPlacement.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/scene/Label.hpp"
 
 namespace eng {
 namespace {

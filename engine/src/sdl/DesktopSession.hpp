@@ -14,9 +14,9 @@
 #include "DesktopInput.hpp"
 #include "SdlAudio.hpp"
 #include "SdlCanvas.hpp"
-#include "engine/WindowFit.hpp"
-#include "engine/Engine.hpp"
-#include "engine/FramePacer.hpp"
+#include "engine/backend/FramePacer.hpp"
+#include "engine/backend/WindowFit.hpp"
+#include "engine/core/Engine.hpp"
 #include "engine/sdl/Desktop.hpp"
 
 namespace eng {

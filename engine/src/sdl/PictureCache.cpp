@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Log.hpp"
-#include "engine/ViewPlacement.hpp"
+#include "engine/backend/ViewPlacement.hpp"
+#include "engine/core/Log.hpp"
 
 namespace eng {
 namespace {

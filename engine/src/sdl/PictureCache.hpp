@@ -14,10 +14,10 @@
 #include <string>
 #include <string_view>
 
-#include "Placement.hpp"
 #include "PictureDecoder.hpp"
+#include "Placement.hpp"
 #include "RecordedFrame.hpp"
-#include "engine/Assets.hpp"
+#include "engine/assets/Assets.hpp"
 
 namespace eng {
 

@@ -7,8 +7,8 @@
 
 #include <optional>
 
-#include "engine/WindowFit.hpp"
-#include "engine/Types.hpp"
+#include "engine/backend/WindowFit.hpp"
+#include "engine/core/Types.hpp"
 
 namespace eng {
 

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 
 namespace eng {
 namespace {

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "Placement.hpp"
-#include "engine/WindowFit.hpp"
-#include "engine/Types.hpp"
+#include "engine/backend/WindowFit.hpp"
+#include "engine/core/Types.hpp"
 
 namespace eng {
 

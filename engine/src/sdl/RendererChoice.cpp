@@ -3,7 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 
 namespace eng {
 namespace {

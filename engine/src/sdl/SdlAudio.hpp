@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Assets.hpp"
-#include "engine/Audio.hpp"
+#include "engine/assets/Assets.hpp"
+#include "engine/backend/Audio.hpp"
 
 namespace eng {
 

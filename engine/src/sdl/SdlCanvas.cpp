@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Label.hpp"
-#include "engine/ParticleSystem.hpp"
-#include "engine/ViewPlacement.hpp"
+#include "engine/backend/ViewPlacement.hpp"
+#include "engine/scene/Label.hpp"
+#include "engine/scene/ParticleSystem.hpp"
 
 namespace eng {
 namespace {

@@ -3,7 +3,7 @@
 // calls placed in the window's pixels (Placement.hpp), their pictures and texts from
 // the caches (PictureCache.hpp, TextCache.hpp), recorded into the frame and carried
 // out at its end (RecordedFrame.hpp). Beside a frame narrower than the output, a
-// full-width picture is drawn from its wide painting (engine/ViewPlacement.hpp).
+// full-width picture is drawn from its wide painting (engine/backend/ViewPlacement.hpp).
 #include <SDL.h>
 
 #include <cstdint>
@@ -17,9 +17,9 @@
 #include "Placeholders.hpp"
 #include "RecordedFrame.hpp"
 #include "TextCache.hpp"
-#include "engine/WindowFit.hpp"
-#include "engine/Assets.hpp"
-#include "engine/Canvas.hpp"
+#include "engine/assets/Assets.hpp"
+#include "engine/backend/Canvas.hpp"
+#include "engine/backend/WindowFit.hpp"
 
 namespace eng {
 

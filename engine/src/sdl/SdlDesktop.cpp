@@ -15,11 +15,11 @@
 #include "PngFile.hpp"
 #include "SdlAudio.hpp"
 #include "SdlCanvas.hpp"
-#include "engine/Application.hpp"
-#include "engine/Canvas.hpp"
-#include "engine/Log.hpp"
-#include "engine/Lifecycle.hpp"
-#include "engine/StandardStreams.hpp"
+#include "engine/backend/Canvas.hpp"
+#include "engine/backend/Lifecycle.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/StandardStreams.hpp"
 
 namespace eng {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Label.hpp"
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/scene/Label.hpp"
 
 namespace eng {
 namespace {

@@ -11,7 +11,7 @@
 #include <tuple>
 
 #include "RecordedFrame.hpp"
-#include "engine/Assets.hpp"
+#include "engine/assets/Assets.hpp"
 
 namespace eng {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The engine's audio calls played through Web Audio (library_audio.js). Music asked
 // for before the player's first gesture starts on that gesture.
-#include "engine/Assets.hpp"
-#include "engine/Audio.hpp"
+#include "engine/assets/Assets.hpp"
+#include "engine/backend/Audio.hpp"
 
 namespace eng {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/Label.hpp"
-#include "engine/ParticleSystem.hpp"
-#include "engine/ViewPlacement.hpp"
+#include "engine/backend/ViewPlacement.hpp"
+#include "engine/scene/Label.hpp"
+#include "engine/scene/ParticleSystem.hpp"
 
 extern "C" {
 void vt_canvas_size(int* width, int* height);

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Assets.hpp"
-#include "engine/Canvas.hpp"
-#include "engine/WindowFit.hpp"
+#include "engine/assets/Assets.hpp"
+#include "engine/backend/Canvas.hpp"
+#include "engine/backend/WindowFit.hpp"
 
 namespace eng {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Director.hpp"
+#include "engine/scene/Director.hpp"
 
 // The canvas's rectangle on the page, in CSS pixels: left, top, width, height; then
 // its backing store's width and height in device pixels.

@@ -7,10 +7,10 @@
 // the browser it took the event, so no mouse event follows a touch and each tap
 // arrives once. A touch, press or wheel beside the frame (where only the wide paintings
 // are) is none of the game's.
-#include "engine/FingerGestures.hpp"
-#include "engine/Touch.hpp"
-#include "engine/Types.hpp"
-#include "engine/WindowFit.hpp"
+#include "engine/backend/WindowFit.hpp"
+#include "engine/core/Types.hpp"
+#include "engine/input/FingerGestures.hpp"
+#include "engine/input/Touch.hpp"
 
 namespace eng {
 

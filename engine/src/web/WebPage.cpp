@@ -13,14 +13,14 @@
 #include "WebCanvas.hpp"
 #include "WebInput.hpp"
 #include "WebStore.hpp"
-#include "engine/Application.hpp"
-#include "engine/Engine.hpp"
-#include "engine/FramePacer.hpp"
-#include "engine/Json.hpp"
-#include "engine/Lifecycle.hpp"
-#include "engine/Log.hpp"
-#include "engine/SceneDump.hpp"
-#include "engine/ViewPlacement.hpp"
+#include "engine/backend/FramePacer.hpp"
+#include "engine/backend/Lifecycle.hpp"
+#include "engine/backend/ViewPlacement.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Json.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/runner/SceneDump.hpp"
 
 extern "C" {
 void vt_view_size(int* width, int* height);

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "engine/Log.hpp"
-#include "engine/SavedItem.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/store/SavedItem.hpp"
 
 extern "C" {
 int vt_store_read(int* length);

@@ -1,7 +1,7 @@
 #pragma once
 // The settings store's file kept across reloads and browser restarts, in one
-// localStorage item (engine/SavedItem.hpp). The store itself is the desktop's
-// (engine/SettingsStore.hpp): it writes its file in the page's memory file system;
+// localStorage item (engine/store/SavedItem.hpp). The store itself is the desktop's
+// (engine/store/SettingsStore.hpp): it writes its file in the page's memory file system;
 // restore() puts the saved file there before the store is opened.
 //
 // Tabs of one browser share the item, so a tab saves only what it changed: after
@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/SettingsStore.hpp"
+#include "engine/store/SettingsStore.hpp"
 
 namespace eng {
 

@@ -6,7 +6,7 @@
 // stopped effects over a few, as on the desktop, so that nothing starts or ends on a
 // click.
 mergeInto(LibraryManager.library, {
-  // The audio operations by name, numbered as eng::AudioOp (engine/Audio.hpp) numbers
+  // The audio operations by name, numbered as eng::AudioOp (engine/backend/Audio.hpp) numbers
   // them: the one place this side names them. Each has its handler in VTA.handlers; a
   // number without one stops with an error rather than playing nothing.
   $VTA_OP: {

@@ -1,6 +1,6 @@
 // The localStorage side of WebStore.cpp: reads and writes of one item, each one
 // synchronous call. The item's text is read and checked by the engine
-// (engine/SavedItem.hpp), never here.
+// (engine/store/SavedItem.hpp), never here.
 mergeInto(LibraryManager.library, {
   $VTS: {
     key: 'veltrane-settings',

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Beside.hpp"
-#include "engine/Node.hpp"
+#include "engine/scene/Node.hpp"
 #include "engine/sdl/Desktop.hpp"
 #include "game/Screen.hpp"
 #include "platform/Bridge.hpp"

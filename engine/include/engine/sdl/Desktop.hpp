@@ -4,7 +4,7 @@
 #include <chrono>
 #include <string>
 
-#include "engine/Engine.hpp"
+#include "engine/core/Engine.hpp"
 
 namespace eng {
 

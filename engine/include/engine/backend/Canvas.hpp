@@ -1,0 +1,39 @@
+#pragma once
+// Drawing, behind one narrow interface: the engine walks the scenes and tells a
+// canvas what to draw; a backend does the drawing (SDL on the desktop, the page's
+// 2D canvas in the browser).
+// Coordinates given to a canvas are view units, y up, origin bottom left.
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Types.hpp"
+
+namespace eng {
+
+class Director;
+class Label;
+class ParticleSystem;
+
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+    virtual void clear(Color color) = 0;
+    // A picture whose content rectangle [0, size] is mapped to the view by toView.
+    virtual void drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity) = 0;
+    // A label's text in its content rectangle.
+    virtual void drawText(const Label& label, const Affine& toView, float opacity) = 0;
+    // A particle system's particles; they live in the parent's space (parentToView).
+    virtual void drawParticles(const ParticleSystem& system, const Affine& parentToView, float opacity) = 0;
+    // Covers the whole view (the fade).
+    virtual void fillView(Color color) = 0;
+};
+
+// Draws the running scene (and, during a fade, the scene fading out) in drawing order.
+void drawFrame(const Director& director, Canvas& canvas);
+
+// Every picture that a live scene (running, stacked under it, fading out or about to
+// run) holds, shown or not: what a canvas must keep decoded.
+std::set<std::string, std::less<>> picturesInUse(const Director& director);
+
+} // namespace eng
