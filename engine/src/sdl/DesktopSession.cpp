@@ -1,5 +1,7 @@
 #include "DesktopSession.hpp"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <thread>
 #if defined(__GLIBC__)
@@ -160,6 +162,14 @@ bool DesktopSession::start()
     return true;
 }
 
+double DesktopSession::cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 bool DesktopSession::isRunning() const { return m_opened && !m_quit && !m_engine->director().hasEnded(); }
 
 const char* DesktopSession::rendererName() const
@@ -280,6 +290,7 @@ void DesktopSession::draw()
     m_redraw = false;
     if (m_statistics.firstFrameMs < 0) {
         m_statistics.firstFrameMs = millisecondsSince(m_options.processStart);
+        if (m_options.measure) m_statistics.firstFrameCpu = cpuSeconds();
         // After the first frame: opening the sound device can take a while.
         m_audio->open();
         m_last = SDL_GetPerformanceCounter();

@@ -57,14 +57,14 @@ void printMeasurements(const char* command, const DesktopSession& session)
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    const double cpu = DesktopSession::cpuSeconds();
     const DesktopSession::Statistics& stats = session.statistics();
+    // The CPU after the first frame is what the game costs while it is shown.
     std::fprintf(stderr,
                  "%s: %ld frames, %ld drawn, median drawn frame %.2f ms, mean drawn frame %.2f ms, cpu %.2f s, "
-                 "peak memory %.1f MiB\n",
+                 "cpu after the first frame %.3f s, peak memory %.1f MiB\n",
                  command, stats.steps, stats.draws, median(stats.drawMs), mean(stats.drawMs), cpu,
-                 static_cast<double>(usage.ru_maxrss) / 1024.0);
+                 stats.firstFrameCpu < 0 ? 0.0 : cpu - stats.firstFrameCpu, static_cast<double>(usage.ru_maxrss) / 1024.0);
 }
 
 } // namespace
