@@ -24,8 +24,8 @@
 // the rest over it.
 //
 // Prints the time to the first frame, the median cost of a frame (drawing and
-// presenting), the CPU time (all of it, and after the first frame) and the peak
-// memory, on standard output.
+// presenting), the CPU time (all of it, after the first frame and after the first
+// 120 frames) and the peak memory, on standard output.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -289,7 +289,7 @@ int main(int argc, char** argv)
     };
 
     std::vector<double> frameMs;
-    double firstFrameMs = -1, firstFrameCpu = 0;
+    double firstFrameMs = -1, firstFrameCpu = 0, settledCpu = 0;
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 period = frequency / 60;
     Uint64 next = SDL_GetPerformanceCounter();
@@ -297,6 +297,8 @@ int main(int argc, char** argv)
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
         }
+        // The steady part is measured after the first 2 s, as the game's is.
+        if (frame == 120) settledCpu = cpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         const bool newSecond = frame > 0 && frame / 60 != (frame - 1) / 60;
         const bool pulsed = frame > 0 && pulseAt(frame) != pulseAt(frame - 1);
@@ -355,8 +357,9 @@ int main(int argc, char** argv)
     getrusage(RUSAGE_SELF, &usage);
     const double cpu = cpuSeconds();
     std::printf("bare: first frame %.1f ms, %ld frames, median frame %.2f ms, cpu %.2f s, "
-                "cpu after the first frame %.3f s, peak memory %.1f MiB\n",
+                "cpu after the first frame %.3f s, cpu after step 120 %.3f s, peak memory %.1f MiB\n",
                 firstFrameMs, frames, frameMs.empty() ? 0.0 : frameMs[frameMs.size() / 2], cpu, cpu - firstFrameCpu,
+                frames > 120 ? cpu - settledCpu : 0.0,
                 double(usage.ru_maxrss) / 1024.0);
     SDL_Quit();
     return 0;

@@ -92,8 +92,11 @@ int main(int argc, char** argv)
             eng::Director& director = session.engine().director();
             level::Phase* level = nullptr;
             long panned = 0;
+            double settledCpu = -1;
             while (session.isRunning() && session.statistics().steps < frames) {
                 session.turn();
+                // As the game's --measure does: the steady part after the first 2 s.
+                if (settledCpu < 0 && session.statistics().steps >= 120) settledCpu = eng::DesktopSession::cpuSeconds();
                 if (!level) {
                     // Gestures reach the level once it runs, after any fade.
                     eng::Scene* scene = director.runningScene();
@@ -114,11 +117,12 @@ int main(int argc, char** argv)
             std::fprintf(stderr,
                          "veltrane: first frame shown %.1f ms after the process started\n"
                          "veltrane: zoom %.2f, %ld frames, %ld drawn, median drawn frame %.2f ms, cpu %.2f s, "
-                         "cpu after the first frame %.3f s, peak memory %.1f MiB\n",
+                         "cpu after the first frame %.3f s, cpu after step 120 %.3f s, peak memory %.1f MiB\n",
                          stats.firstFrameMs, level ? (level->Bg_sp->worldBox().x1 - level->Bg_sp->worldBox().x0) /
                                                          level->Bg_sp->contentSize().width : 0.0f,
                          stats.steps, stats.draws, median(stats.drawMs), cpu,
-                         cpu - stats.firstFrameCpu, static_cast<double>(usage.ru_maxrss) / 1024.0);
+                         cpu - stats.firstFrameCpu, settledCpu < 0 ? 0.0 : cpu - settledCpu,
+                         static_cast<double>(usage.ru_maxrss) / 1024.0);
         }
     }
     std::filesystem::remove(options.settingsPath);

@@ -294,6 +294,59 @@ TEST(DesktopWindow, MovedOpaquePictureLeavesNoStalePixelInAPartialFrame)
     }
 }
 
+// A zoomed scene that pans is drawn from one picture of its zoomed part, moved: each
+// copy within a pixel of where the frame drawn copy by copy puts it, so the two look
+// alike; once the pan stops, the frame shown is exactly the one drawn copy by copy.
+TEST(DesktopWindow, PanningMovesTheComposedSceneAndStopsOnTheExactFrame)
+{
+    for (const eng::RendererChoice renderer : kRenderers) {
+        for (const eng::Size size : {eng::Size{1024, 768}, eng::Size{1920, 1080}}) {
+            SCOPED_TRACE(std::string(nameOf(renderer)) + " " + std::to_string(int(size.width)));
+            Window window({.width = int(size.width), .height = int(size.height), .scene = "Phase_4",
+                           .renderer = renderer});
+            ASSERT_TRUE(window.started());
+            if (renderer != eng::RendererChoice::Software && window.session().usesSoftwareRenderer()) continue;
+            ASSERT_TRUE(window.waitForDrawable(size));
+            eng::SdlCanvas& canvas = window.session().canvas();
+            window.session().frames(30);
+            window.session().engine().touches().zoomBy({512, 384}, 2.66f);
+            window.session().frames(5);
+            EXPECT_FALSE(canvas.lastFrameWasMoved());
+            for (int i = 0; i < 10; ++i) {
+                window.session().engine().touches().panBy({7.3f, -2.1f});
+                window.session().frames(1);
+                EXPECT_TRUE(canvas.lastFrameWasMoved()) << i;
+            }
+            // What the window shows of the moved frame, against the same frame drawn whole.
+            const int w = int(window.drawable().width), h = int(window.drawable().height);
+            Pixels moved;
+            moved.surface.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+            ASSERT_TRUE(canvas.readFrame(moved.surface.get()));
+            canvas.setFit(canvas.fit()); // drawn copy by copy
+            const Pixels whole = read(window);
+            ASSERT_TRUE(whole.surface);
+            const Difference near = compareFitted(whole, moved, eng::WindowFit::of({float(w), float(h)}, {float(w), float(h)}, true));
+            EXPECT_LT(near.meanError, 3.0);
+            EXPECT_LT(near.changedShare, 0.03);
+            EXPECT_GT(differentPixels(moved, whole), 0) << "drawn copy by copy, not moved";
+
+            // The pan stops: the next frame is the exact one.
+            window.session().engine().touches().panBy({5, 0});
+            window.session().frames(1);
+            ASSERT_TRUE(canvas.lastFrameWasMoved());
+            window.session().frames(1);
+            EXPECT_FALSE(canvas.lastFrameWasMoved());
+            Pixels stopped;
+            stopped.surface.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+            ASSERT_TRUE(canvas.readFrame(stopped.surface.get()));
+            canvas.setFit(canvas.fit());
+            const Pixels exact = read(window);
+            ASSERT_TRUE(exact.surface);
+            EXPECT_EQ(differentPixels(stopped, exact), 0);
+        }
+    }
+}
+
 // Pixels of the placeholder's magenta inside a node's box.
 long magentaIn(const Pixels& pixels, const eng::WindowFit& fit, const eng::Node& node)
 {

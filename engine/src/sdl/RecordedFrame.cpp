@@ -16,6 +16,13 @@ constexpr size_t kFewestBackdropCopies = 2;
 constexpr double kMostChangedShare = 0.5;
 // Pixels around a copy's rectangle that its drawing may touch (rounding).
 constexpr int kCopyMargin = 2;
+// A zoomed part's picture is let go of after this many frames without a pan, and
+// made only up to this many pixels (4 bytes each).
+constexpr int kFramesToKeepLayer = 120;
+constexpr long long kMostLayerPixels = 24LL * 1024 * 1024;
+// How far a layer's copies may lie from those it was composed of (float rounding of
+// the pan taken out) and still be the same.
+constexpr float kLayerSlack = 0.01f;
 
 bool sameColor(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
@@ -34,6 +41,7 @@ RecordedFrame::~RecordedFrame()
     for (SDL_Texture* texture : m_graveyard) SDL_DestroyTexture(texture);
     if (m_backdrop) SDL_DestroyTexture(m_backdrop);
     if (m_keptTexture) SDL_DestroyTexture(m_keptTexture);
+    if (m_layerPicture) SDL_DestroyTexture(m_layerPicture);
 }
 
 bool RecordedFrame::Command::operator==(const Command& o) const
@@ -51,7 +59,146 @@ void RecordedFrame::retire(SDL_Texture* texture)
     if (m_collecting) m_graveyard.push_back(texture);
     else SDL_DestroyTexture(texture);
     forgetBackdrop();
+    forgetLayer();
     m_lastCommands.clear();
+}
+
+void RecordedFrame::forgetLayer()
+{
+    if (m_layerPicture) SDL_DestroyTexture(m_layerPicture);
+    m_layerPicture = nullptr;
+    m_layerKey.clear();
+    m_lastHadLayer = false;
+}
+
+void RecordedFrame::beginLayer(SDL_FPoint offset, const SDL_Rect& reach)
+{
+    if (!m_collecting || m_layerSeen) return;
+    m_layerSeen = true;
+    m_inLayer = true;
+    m_layerLeads = m_commands.empty();
+    m_layerOffset = offset;
+    m_layerReach = reach;
+}
+
+void RecordedFrame::endLayer()
+{
+    if (!m_inLayer) return;
+    m_inLayer = false;
+    m_layerEnd = m_commands.size();
+}
+
+bool RecordedFrame::sameLayer(const std::vector<Command>& a, const std::vector<Command>& b)
+{
+    if (a.size() != b.size()) return false;
+    const auto near = [](float x, float y) { return std::fabs(x - y) <= kLayerSlack; };
+    for (size_t i = 0; i < a.size(); ++i) {
+        const Command& p = a[i];
+        const Command& q = b[i];
+        if (p.texture != q.texture || !near(p.dst.x, q.dst.x) || !near(p.dst.y, q.dst.y) || !near(p.dst.w, q.dst.w) ||
+            !near(p.dst.h, q.dst.h) || p.angle != q.angle || !near(p.centre.x, q.centre.x) ||
+            !near(p.centre.y, q.centre.y) || p.turned != q.turned || p.flip != q.flip || p.r != q.r || p.g != q.g ||
+            p.b != q.b || p.a != q.a || p.blend != q.blend || p.wide != q.wide) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The layer's picture: its copies drawn once, with no pan, over the frame's background,
+// as far as a pan can bring them into the frame. False when it would be too large.
+bool RecordedFrame::composeLayer()
+{
+    SDL_Rect area{};
+    for (const Command& c : m_layerKey) {
+        const SDL_Rect b = bounds(c);
+        SDL_UnionRect(&area, &b, &area);
+    }
+    if (!SDL_IntersectRect(&area, &m_layerReach, &area)) return false;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(m_renderer, &info);
+    if ((info.max_texture_width > 0 && area.w > info.max_texture_width) ||
+        (info.max_texture_height > 0 && area.h > info.max_texture_height) ||
+        static_cast<long long>(area.w) * area.h > kMostLayerPixels) {
+        return false;
+    }
+    SDL_Texture* picture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, area.w, area.h);
+    if (!picture) return false;
+    SDL_Texture* previous = SDL_GetRenderTarget(m_renderer);
+    if (SDL_SetRenderTarget(m_renderer, picture) != 0) {
+        SDL_DestroyTexture(picture);
+        return false;
+    }
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawColor(m_renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
+    SDL_RenderClear(m_renderer);
+    for (Command c : m_layerKey) {
+        c.dst.x -= static_cast<float>(area.x);
+        c.dst.y -= static_cast<float>(area.y);
+        draw(c);
+    }
+    SDL_SetRenderTarget(m_renderer, previous);
+    applyClip();
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+    m_layerPicture = picture;
+    m_layerBounds = area;
+    return true;
+}
+
+// A frame whose zoomed part only panned: the part's picture where the pan puts it,
+// inside the frame; beside it the part's wide paintings as they are; the rest over it.
+// Drawn and presented whole; the next frame is drawn whole, copy by copy, again.
+void RecordedFrame::drawMovedLayer()
+{
+    m_lastClearColor = m_clearColor;
+    m_target = m_keptTexture;
+    if (m_target) SDL_SetRenderTarget(m_renderer, m_target);
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawColor(m_renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
+    SDL_RenderClear(m_renderer);
+    const SDL_Rect frame = frameRect(), out = outputRect();
+    SDL_RenderSetClipRect(m_renderer, &frame);
+    int w = 0, h = 0;
+    SDL_QueryTexture(m_layerPicture, nullptr, nullptr, &w, &h);
+    const SDL_Rect at{m_layerBounds.x + static_cast<int>(std::lround(m_layerOffset.x)),
+                      m_layerBounds.y + static_cast<int>(std::lround(m_layerOffset.y)), w, h};
+    SDL_RenderCopy(m_renderer, m_layerPicture, nullptr, &at);
+    const int right = frame.x + frame.w, foot = frame.y + frame.h;
+    const SDL_Rect beside[] = {{0, 0, frame.x, out.h},
+                               {right, 0, out.w - right, out.h},
+                               {frame.x, 0, frame.w, frame.y},
+                               {frame.x, foot, frame.w, out.h - foot}};
+    for (const SDL_Rect& side : beside) {
+        if (side.w <= 0 || side.h <= 0) continue;
+        m_area = side;
+        for (size_t i = 0; i < m_layerEnd; ++i) {
+            if (m_commands[i].wide) run(m_commands[i]);
+        }
+    }
+    m_area = {};
+    applyClip();
+    for (size_t i = m_layerEnd; i < m_commands.size(); ++i) run(m_commands[i]);
+    if (m_target) {
+        SDL_SetRenderTarget(m_renderer, nullptr);
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        SDL_RenderCopy(m_renderer, m_target, nullptr, nullptr);
+        applyClip();
+        m_target = nullptr;
+    }
+    m_moved = true;
+    m_framesSinceMoved = 0;
+    m_skipped = false;
+    m_partial = false;
+    m_changed.clear();
+    // What is shown is near the frame, not the frame: the next one is drawn whole.
+    m_keptHoldsLast = false;
+    m_outputHoldsLast = false;
+    m_lastOverBackdrop = false;
+    forgetBackdrop();
+    m_steadyPrefix = 0;
+    m_steadyFrames = 0;
+    m_lastCommands.clear();
+    m_commands.clear();
 }
 
 void RecordedFrame::forgetBackdrop()
@@ -67,6 +214,7 @@ void RecordedFrame::setFit(const WindowFit& fit)
     m_keptHoldsLast = false;
     m_outputHoldsLast = false;
     forgetBackdrop();
+    forgetLayer();
     m_lastCommands.clear();
     applyClip();
 }
@@ -174,11 +322,21 @@ void RecordedFrame::begin(Color color)
     m_collecting = true;
     m_clearColor = color;
     m_commands.clear();
+    m_inLayer = false;
+    m_intoLayer = false;
+    m_layerSeen = false;
+    m_layerLeads = false;
+    m_layerEnd = 0;
+    m_layerCommands.clear();
 }
 
 void RecordedFrame::run(const Command& c)
 {
-    if (!clipFor(c)) return;
+    if (clipFor(c)) draw(c);
+}
+
+void RecordedFrame::draw(const Command& c)
+{
     if (!c.texture) {
         SDL_SetRenderDrawBlendMode(m_renderer, c.blend);
         SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
@@ -200,6 +358,31 @@ void RecordedFrame::finish()
     if (!m_collecting) return;
     m_collecting = false;
     if (m_keepInTexture && !prepareKeptTexture()) m_keepInTexture = false;
+    endLayer();
+    // A zoomed part that only panned since the last frame, and was the same in the
+    // frame before, is drawn from its picture; one that changed is composed anew when
+    // it pans again.
+    m_moved = false;
+    const bool hasLayer = m_layerLeads && m_layerEnd > 0 && !m_layerCommands.empty();
+    const bool layerSame = hasLayer && sameLayer(m_layerCommands, m_layerKey);
+    if (!layerSame) {
+        if (m_layerPicture) SDL_DestroyTexture(m_layerPicture);
+        m_layerPicture = nullptr;
+        m_layerKey = m_layerCommands;
+    }
+    const bool panned = layerSame && m_lastHadLayer &&
+                        (std::fabs(m_layerOffset.x - m_lastLayerOffset.x) > kLayerSlack ||
+                         std::fabs(m_layerOffset.y - m_lastLayerOffset.y) > kLayerSlack);
+    m_lastHadLayer = hasLayer;
+    m_lastLayerOffset = m_layerOffset;
+    if (m_layerPicture && ++m_framesSinceMoved > kFramesToKeepLayer && !panned) {
+        SDL_DestroyTexture(m_layerPicture);
+        m_layerPicture = nullptr;
+    }
+    if (panned && m_graveyard.empty() && (m_layerPicture || composeLayer())) {
+        drawMovedLayer();
+        return;
+    }
     size_t common = 0;
     while (common < m_commands.size() && common < m_lastCommands.size() && m_commands[common] == m_lastCommands[common]) {
         ++common;
@@ -430,8 +613,9 @@ void RecordedFrame::addCopy(SDL_Texture* texture, const SDL_FRect& dst, const Pl
 
 void RecordedFrame::add(const Command& c)
 {
-    if (m_collecting) m_commands.push_back(c);
-    else run(c);
+    if (!m_collecting) run(c);
+    else if (m_intoLayer) m_layerCommands.push_back(c);
+    else m_commands.push_back(c);
 }
 
 } // namespace eng
