@@ -29,6 +29,13 @@ namespace {
 constexpr float kPanPerStep = 2;
 constexpr long kStepsPerLeg = 120;
 
+double mean(const std::vector<double>& values)
+{
+    double sum = 0;
+    for (double v : values) sum += v;
+    return values.empty() ? 0 : sum / static_cast<double>(values.size());
+}
+
 double median(std::vector<double> values)
 {
     if (values.empty()) return 0;
@@ -116,11 +123,11 @@ int main(int argc, char** argv)
             const double cpu = eng::DesktopSession::cpuSeconds();
             std::fprintf(stderr,
                          "veltrane: first frame shown %.1f ms after the process started\n"
-                         "veltrane: zoom %.2f, %ld frames, %ld drawn, median drawn frame %.2f ms, cpu %.2f s, "
+                         "veltrane: zoom %.2f, %ld frames, %ld drawn, median drawn frame %.2f ms, mean drawn frame %.2f ms, cpu %.2f s, "
                          "cpu after the first frame %.3f s, cpu after step 120 %.3f s, peak memory %.1f MiB\n",
                          stats.firstFrameMs, level ? (level->Bg_sp->worldBox().x1 - level->Bg_sp->worldBox().x0) /
                                                          level->Bg_sp->contentSize().width : 0.0f,
-                         stats.steps, stats.draws, median(stats.drawMs), cpu,
+                         stats.steps, stats.draws, median(stats.drawMs), mean(stats.drawMs), cpu,
                          cpu - stats.firstFrameCpu, settledCpu < 0 ? 0.0 : cpu - settledCpu,
                          static_cast<double>(usage.ru_maxrss) / 1024.0);
         }
