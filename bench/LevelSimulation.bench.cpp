@@ -36,7 +36,7 @@ eng::RunnerOptions options(const char* scene)
 // Taps the middle of the part of an object's box that lies in the play area.
 void tapObject(eng::HeadlessSession& session, const level::Phase& phase, int k)
 {
-    const eng::Rect box = phase.Finding_Obj_sp[k]->worldBox();
+    const eng::Rect box = phase.search().Finding_Obj_sp(k)->worldBox();
     const float y0 = std::max(box.y0, 136.0f * phase.Scale_Y);
     const float y1 = std::min(box.y1, 624.0f * phase.Scale_Y);
     const float x0 = std::max(box.x0, 1.0f);

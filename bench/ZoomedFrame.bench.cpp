@@ -72,14 +72,14 @@ void BM_ZoomedLevelFrame(benchmark::State& state)
         state.SkipWithError("no level");
         return;
     }
-    const eng::Vec2 backdropAt = level->Bg_sp->position();
+    const eng::Vec2 backdropAt = level->Bg_sp()->position();
     float step = 1;
     for (auto _ : state) {
         if (whole) session.handle(expose);
         if (panning && zoom > 1) {
             session.engine().touches().panBy({step, 0});
         } else if (panning) {
-            level->Bg_sp->setPosition({backdropAt.x + (step > 0 ? 1.0f : 0.0f), backdropAt.y});
+            level->Bg_sp()->setPosition({backdropAt.x + (step > 0 ? 1.0f : 0.0f), backdropAt.y});
         }
         step = -step;
         session.frames(1);

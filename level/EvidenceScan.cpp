@@ -1,12 +1,8 @@
-// The evidence scan after the tenth find, and the case completion.
-#include "engine/core/Engine.hpp"
-#include "engine/core/Log.hpp"
+#include "level/EvidenceScan.hpp"
+
+#include <vector>
+
 #include "engine/scene/Action.hpp"
-#include "game/Game.hpp"
-#include "game/Globals.hpp"
-#include "game/ScreenId.hpp"
-#include "level/Phase.hpp"
-#include "platform/Bridge.hpp"
 
 namespace level {
 namespace {
@@ -33,36 +29,16 @@ eng::ActionPtr clueGrowth()
 
 } // namespace
 
-void Phase::Evidance_Find_call(float /*dt*/)
+void EvidenceScan::show(eng::Node& layer, const game::DesignSpace& space, const char* cluePicture)
 {
-    platform::showChartboostVideo();
-    eng::log("Evidance_Find_call....");
-    eng::engine().touches().removeAllListeners();
-    resetZoom();
-
-    const game::DesignSpace space{Scale_X, Scale_Y};
-    // Added in this order at one z, so each is drawn over the one before.
-    AV_Bg_sp = addScanSprite(*this, "AV_Bg.png", "AV_Bg_sp", space.at(512, 384), Scale_X, Scale_Y);
-    AV_Screen_sp = addScanSprite(*this, "AV_Screen.png", "AV_Screen_sp", space.at(512, 475), Scale_X, Scale_Y);
-    Clue_sp = addScanSprite(*this, m_case.cluePicture, "Clue_sp", space.at(497, 389), 0, 0);
-    Clue_sp->runAction(clueGrowth());
-    Scan_Line_sp = addScanSprite(*this, "Scan_Line.png", "Scan_Line_sp", space.at(510, 480), Scale_X, Scale_Y);
-    Scan_Line_sp->runAction(eng::repeatForever(
+    const float sx = space.sx, sy = space.sy;
+    m_backdrop = addScanSprite(layer, "AV_Bg.png", "AV_Bg_sp", space.at(512, 384), sx, sy);
+    m_monitor = addScanSprite(layer, "AV_Screen.png", "AV_Screen_sp", space.at(512, 475), sx, sy);
+    m_clue = addScanSprite(layer, cluePicture, "Clue_sp", space.at(497, 389), 0, 0);
+    m_clue->runAction(clueGrowth());
+    m_scanLine = addScanSprite(layer, "Scan_Line.png", "Scan_Line_sp", space.at(510, 480), sx, sy);
+    m_scanLine->runAction(eng::repeatForever(
         eng::sequence(eng::moveTo(0.7, space.at(510, 300)), eng::moveTo(0.7, space.at(510, 480)))));
-
-    scheduleOnce("level_Complite", 5.0, [this](float elapsed) { level_Complite(elapsed); });
-}
-
-void Phase::level_Complite(float /*dt*/)
-{
-    eng::log("level_Complite....");
-    // The next case is stored whatever was unlocked before; the last case stores nothing.
-    if (m_case.unlocksCase > 0) {
-        Get_Level_No = game::storeAndReadBack(keys::GET_LEVEL_NO, m_case.unlocksCase);
-        eng::log("GET_LEVEL_NO===%d", Get_Level_No);
-    }
-    eng::engine().director().replaceScene(game::makeScreen(game::ScreenId::Level_Complite_Screen));
-    game::playEffect("play_btn.mp3");
 }
 
 } // namespace level

@@ -31,14 +31,14 @@ void outOfHints(test::Game& game)
 {
     game.wait(0.5);
     HINTS = 0;
-    test::tapNode(game, levelOf(game).Hint_item);
+    test::tapNode(game, levelOf(game).hints().Hint_item());
     game.wait(1); // its grow-in
 }
 
 void pausePopup(test::Game& game)
 {
     game.wait(0.5);
-    test::tapNode(game, levelOf(game).Pause_item);
+    test::tapNode(game, levelOf(game).pauseMenu().Pause_item());
 }
 
 void evidenceScan(test::Game& game)
@@ -46,7 +46,7 @@ void evidenceScan(test::Game& game)
     game.wait(0.5);
     test::solve(game, levelOf(game));
     game.wait(2.5); // the scan starts 2 s after the tenth find
-    ASSERT_NE(levelOf(game).AV_Bg_sp, nullptr);
+    ASSERT_NE(levelOf(game).scan().AV_Bg_sp(), nullptr);
 }
 
 TEST(BackKey, OnEveryScreenGoesBackTheWayItsButtonOrItsPathDoes)
@@ -96,13 +96,13 @@ TEST(BackKey, InALevelPausesAndResumesTheSameLevel)
     auto* level = game.screen<level::Phase>();
     ASSERT_NE(level, nullptr);
     game.session().back();
-    const int clock = level->Time_Count;
+    const int clock = level->clock().Time_Count();
     game.wait(5);
-    EXPECT_EQ(level->Time_Count, clock) << "the clock stops while paused";
+    EXPECT_EQ(level->clock().Time_Count(), clock) << "the clock stops while paused";
     game.session().back();
     game.wait(1);
     EXPECT_EQ(game.screen<level::Phase>(), level);
-    EXPECT_EQ(level->Time_Count, clock - 1);
+    EXPECT_EQ(level->clock().Time_Count(), clock - 1);
 }
 
 // A closed out-of-hints popup is not back's: back pauses as in play.

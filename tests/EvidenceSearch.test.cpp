@@ -65,7 +65,7 @@ std::string touchEnded(eng::Vec2 at)
 // Where object k can be tapped alone, or a failed test.
 eng::Vec2 pointOn(const level::Phase& level, int k)
 {
-    const auto at = test::freePoint(level, level.Finding_Obj_sp[k]->worldBox(), test::obstacles(level, k));
+    const auto at = test::freePoint(level, level.search().Finding_Obj_sp(k)->worldBox(), test::obstacles(level, k));
     EXPECT_TRUE(at.has_value()) << "object " << k;
     return at.value_or(eng::Vec2{});
 }
@@ -90,7 +90,7 @@ TEST_P(OneFind, RunsItsStepsInTheObjectsOrder)
     level::Phase* level = levelOf(game);
     ASSERT_NE(level, nullptr);
     if (c.object > 5) test::findObject(game, *level, c.object - 5);
-    const int before = level->rightcount;
+    const int before = level->search().rightcount();
     const int scoreBefore = Is_Level_Score;
     const eng::Vec2 at = pointOn(*level, c.object);
     events(game);
@@ -109,33 +109,33 @@ TEST_P(OneFind, RunsItsStepsInTheObjectsOrder)
     expected.insert(expected.end(), {"audio effects_stop", "audio effect_play Right_object_Sound.mp3", touchEnded(at)});
     EXPECT_EQ(events(game), expected);
 
-    EXPECT_EQ(level->Is_Obj_Found[c.object], 123);
-    for (int k = 1; k <= 10; ++k) EXPECT_EQ(level->Is_Obj_Touched[k], k == c.object ? 1 : 0) << k;
-    EXPECT_EQ(level->Is_Right_Touch, 0);
+    EXPECT_EQ(level->search().Is_Obj_Found(c.object), 123);
+    for (int k = 1; k <= 10; ++k) EXPECT_EQ(level->search().Is_Obj_Touched(k), k == c.object ? 1 : 0) << k;
+    EXPECT_EQ(level->search().Is_Right_Touch(), 0);
     if (c.opens) {
-        EXPECT_TRUE(level->Is_Obj_Open[c.opens]);
+        EXPECT_TRUE(level->search().Is_Obj_Open(c.opens));
     }
-    EXPECT_EQ(level->Finding_Obj_sp[c.object]->z(), 12);
-    ASSERT_NE(level->Found_plist, nullptr);
-    EXPECT_EQ(level->Found_plist->z(), c.particleZ);
-    EXPECT_EQ(level->Found_plist->file(), "Object_Found_plist.plist");
-    EXPECT_EQ(level->Found_plist->position(), level->Finding_Obj_sp[c.object]->position());
+    EXPECT_EQ(level->search().Finding_Obj_sp(c.object)->z(), 12);
+    ASSERT_NE(level->search().Found_plist(), nullptr);
+    EXPECT_EQ(level->search().Found_plist()->z(), c.particleZ);
+    EXPECT_EQ(level->search().Found_plist()->file(), "Object_Found_plist.plist");
+    EXPECT_EQ(level->search().Found_plist()->position(), level->search().Finding_Obj_sp(c.object)->position());
 
     // At equal z the node added later is drawn in front.
-    ASSERT_NE(level->Plus_Score_lbl, nullptr);
+    ASSERT_NE(level->search().Plus_Score_lbl(), nullptr);
     const auto& children = level->children();
     size_t particleAt = 0, labelAt = 0;
     for (size_t i = 0; i < children.size(); ++i) {
-        if (children[i].get() == level->Found_plist) particleAt = i;
-        if (children[i].get() == level->Plus_Score_lbl) labelAt = i;
+        if (children[i].get() == level->search().Found_plist()) particleAt = i;
+        if (children[i].get() == level->search().Plus_Score_lbl()) labelAt = i;
     }
     if (c.particleZ == 10) {
         EXPECT_EQ(particleAt < labelAt, c.particleFirst);
     }
 
     game.wait(1.1);
-    EXPECT_FLOAT_EQ(level->Finding_Obj_sp[c.object]->scaleX(), c.flightScale);
-    EXPECT_FLOAT_EQ(level->Finding_Obj_sp[c.object]->scaleY(), c.flightScale);
+    EXPECT_FLOAT_EQ(level->search().Finding_Obj_sp(c.object)->scaleX(), c.flightScale);
+    EXPECT_FLOAT_EQ(level->search().Finding_Obj_sp(c.object)->scaleY(), c.flightScale);
 }
 
 INSTANTIATE_TEST_SUITE_P(Objects, OneFind,
@@ -150,7 +150,7 @@ TEST(EvidenceSearch, FoundObjectHopsFliesAndParksWhileThePanelsExchange)
     test::Game game({.size = {2048, 1536}, .scene = "Phase_1"});
     level::Phase* level = levelOf(game);
     ASSERT_NE(level, nullptr);
-    eng::Sprite* object = level->Finding_Obj_sp[1];
+    eng::Sprite* object = level->search().Finding_Obj_sp(1);
     const eng::Vec2 home = object->position();
     test::findObject(game, *level, 1);
 
@@ -165,20 +165,20 @@ TEST(EvidenceSearch, FoundObjectHopsFliesAndParksWhileThePanelsExchange)
     EXPECT_FLOAT_EQ(object->rotation(), 360);
     EXPECT_FLOAT_EQ(object->position().x, (home.x + 400) / 2);
     EXPECT_FLOAT_EQ(object->position().y, (home.y + 110) / 2);
-    EXPECT_EQ(level->Panal_Obj_sp[1]->position(), (eng::Vec2{400, 110}));
+    EXPECT_EQ(level->search().Panal_Obj_sp(1)->position(), (eng::Vec2{400, 110}));
     game.wait(0.5);
     EXPECT_EQ(object->position(), (eng::Vec2{400, -110})); // parked for good
     game.wait(0.25);
-    EXPECT_FLOAT_EQ(level->Panal_Obj_sp[1]->position().y, 0);
-    EXPECT_FLOAT_EQ(level->Panal_Obj_sp[6]->position().y, 0);
+    EXPECT_FLOAT_EQ(level->search().Panal_Obj_sp(1)->position().y, 0);
+    EXPECT_FLOAT_EQ(level->search().Panal_Obj_sp(6)->position().y, 0);
     game.wait(0.25);
-    EXPECT_EQ(level->Panal_Obj_sp[1]->position(), (eng::Vec2{400, -110}));
-    EXPECT_EQ(level->Panal_Obj_sp[6]->position(), (eng::Vec2{400, 110}));
-    EXPECT_EQ(level->Found_plist->position(), (eng::Vec2{400, -110}));
+    EXPECT_EQ(level->search().Panal_Obj_sp(1)->position(), (eng::Vec2{400, -110}));
+    EXPECT_EQ(level->search().Panal_Obj_sp(6)->position(), (eng::Vec2{400, 110}));
+    EXPECT_EQ(level->search().Found_plist()->position(), (eng::Vec2{400, -110}));
     game.wait(5);
     EXPECT_EQ(object->position(), (eng::Vec2{400, -110}));
-    for (int k : {2, 3, 4, 5}) EXPECT_FLOAT_EQ(level->Panal_Obj_sp[k]->position().y, 110) << k;
-    for (int k : {7, 8, 9, 10}) EXPECT_FLOAT_EQ(level->Panal_Obj_sp[k]->position().y, -110) << k;
+    for (int k : {2, 3, 4, 5}) EXPECT_FLOAT_EQ(level->search().Panal_Obj_sp(k)->position().y, 110) << k;
+    for (int k : {7, 8, 9, 10}) EXPECT_FLOAT_EQ(level->search().Panal_Obj_sp(k)->position().y, -110) << k;
 }
 
 // Object 6 found before its picture rose flies to where that picture is then:
@@ -190,13 +190,13 @@ TEST(EvidenceSearch, ObjectSixFoundEarlyFliesToItsPictureBelowTheEdge)
     ASSERT_NE(level, nullptr);
     test::findObject(game, *level, 1);
     test::findObject(game, *level, 6);
-    ASSERT_EQ(level->rightcount, 2);
+    ASSERT_EQ(level->search().rightcount(), 2);
     game.wait(1.95);
     const float expectedY = 250 + (-55 - 250) * 0.95f;
-    EXPECT_NEAR(level->Finding_Obj_sp[6]->position().y, expectedY, 0.01);
+    EXPECT_NEAR(level->search().Finding_Obj_sp(6)->position().y, expectedY, 0.01);
     game.wait(1);
-    EXPECT_EQ(level->Panal_Obj_sp[6]->position(), (eng::Vec2{200, -55}));
-    EXPECT_EQ(level->Finding_Obj_sp[6]->position(), (eng::Vec2{200, -55}));
+    EXPECT_EQ(level->search().Panal_Obj_sp(6)->position(), (eng::Vec2{200, -55}));
+    EXPECT_EQ(level->search().Finding_Obj_sp(6)->position(), (eng::Vec2{200, -55}));
 }
 
 // --- What a touch finds ---------------------------------------------------------
@@ -223,19 +223,19 @@ TEST_P(ChainRule, FindsWhatTheRuleAllows)
     level::Phase* level = levelOf(game);
     ASSERT_NE(level, nullptr);
     for (int k : c.foundFirst) test::findObject(game, *level, k);
-    const int countBefore = level->rightcount;
+    const int countBefore = level->search().rightcount();
     const int scoreBefore = Is_Level_Score;
-    for (const Placement& p : c.stacked) level->Finding_Obj_sp[p.object]->setPosition(p.at);
+    for (const Placement& p : c.stacked) level->search().Finding_Obj_sp(p.object)->setPosition(p.at);
     const eng::Vec2 tap = c.stacked.front().at;
     game.tap(tap.x, tap.y);
 
     const int found = static_cast<int>(c.expectFound.size());
-    EXPECT_EQ(level->rightcount, countBefore + found);
+    EXPECT_EQ(level->search().rightcount(), countBefore + found);
     EXPECT_EQ(Is_Level_Score, scoreBefore + 10 * found);
     const auto listed = [](const std::vector<int>& list, int k) { return std::count(list.begin(), list.end(), k) > 0; };
     for (const Placement& p : c.stacked) {
         const bool expected = listed(c.expectFound, p.object) || listed(c.foundFirst, p.object);
-        EXPECT_EQ(level->Is_Obj_Found[p.object] == 123, expected) << "object " << p.object;
+        EXPECT_EQ(level->search().Is_Obj_Found(p.object) == 123, expected) << "object " << p.object;
     }
 }
 
@@ -279,7 +279,7 @@ TEST_P(PlayAreaBorder, OnlyTouchesInsideCount)
     } else {
         EXPECT_EQ(seen, (std::vector<std::string>{touchEnded(at)}));
         EXPECT_EQ(Is_Level_Score, 0);
-        EXPECT_EQ(level->Minus_Score_lbl, nullptr);
+        EXPECT_EQ(level->search().Minus_Score_lbl(), nullptr);
     }
 }
 
@@ -301,26 +301,26 @@ TEST(EvidenceSearch, ObjectsSixToTenOpenWithTheirPartners)
     ASSERT_NE(level, nullptr);
     for (int k = 1; k <= 5; ++k) {
         const int partner = k + 5;
-        eng::Sprite* closed = level->Finding_Obj_sp[partner];
+        eng::Sprite* closed = level->search().Finding_Obj_sp(partner);
         const eng::Vec2 home = closed->position();
         const eng::Vec2 at = pointOn(*level, partner);
         const int score = Is_Level_Score;
         game.tap(at.x, at.y);
         EXPECT_EQ(Is_Level_Score, score - 5) << partner;
-        EXPECT_EQ(level->Is_Obj_Found[partner], 0) << partner;
+        EXPECT_EQ(level->search().Is_Obj_Found(partner), 0) << partner;
         game.wait(0.1);
         EXPECT_EQ(closed->position(), home) << partner;
         EXPECT_EQ(closed->runningActions(), 0u) << partner;
 
         test::findObject(game, *level, k);
-        EXPECT_TRUE(level->Is_Obj_Open[partner]);
+        EXPECT_TRUE(level->search().Is_Obj_Open(partner));
         game.tap(at.x, at.y);
-        EXPECT_EQ(level->Is_Obj_Found[partner], 123) << partner;
+        EXPECT_EQ(level->search().Is_Obj_Found(partner), 123) << partner;
     }
-    EXPECT_EQ(level->rightcount, 10);
+    EXPECT_EQ(level->search().rightcount(), 10);
 }
 
-TEST(EvidenceSearch, MoregamesButtonAsksForAnInterstitialAndCanCost)
+TEST(EvidenceSearch, MoregamesButtonAsksForAnInterstitialAndNeverCosts)
 {
     test::Game game({.scene = "Phase_1"});
     level::Phase* level = levelOf(game);
@@ -329,11 +329,10 @@ TEST(EvidenceSearch, MoregamesButtonAsksForAnInterstitialAndCanCost)
     game.tap(950, 630); // on the button, above the play area
     EXPECT_EQ(events(game), (std::vector<std::string>{"bridge chartboost_interstitial", touchEnded({950, 630})}));
     EXPECT_EQ(Is_Level_Score, 0);
-    game.tap(950, 600); // on the button, inside the play area, on no object
-    const std::vector<std::string> seen = events(game);
-    ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.front(), "bridge chartboost_interstitial");
-    EXPECT_EQ(Is_Level_Score, -5);
+    game.tap(950, 600); // on the button, inside the play area, on no object: not a miss
+    EXPECT_EQ(events(game), (std::vector<std::string>{"bridge chartboost_interstitial", touchEnded({950, 600})}));
+    EXPECT_EQ(Is_Level_Score, 0);
+    EXPECT_EQ(level->search().Minus_Score_lbl(), nullptr);
 }
 
 // --- Scoring ----------------------------------------------------------------------
@@ -348,10 +347,10 @@ TEST(EvidenceSearch, WrongTouchAtZeroShowsTheTotalAgain)
     game.tap(at.x, at.y);
     EXPECT_EQ(events(game), (std::vector<std::string>{"audio effects_stop", "audio effect_play Worg_object_Sound.mp3",
                                                       "Is_Level_1_Score_isNagative_Score=-5", touchEnded(at)}));
-    EXPECT_TRUE(level->Score_Total_lbl->isVisible());
-    EXPECT_EQ(level->Score_Total_lbl->text(), "00 / 100");
-    EXPECT_FALSE(level->Score_Count_lbl->isVisible());
-    EXPECT_EQ(level->Score_Count_lbl->text(), "-5/100");
+    EXPECT_TRUE(level->search().Score_Total_lbl()->isVisible());
+    EXPECT_EQ(level->search().Score_Total_lbl()->text(), "00 / 100");
+    EXPECT_FALSE(level->search().Score_Count_lbl()->isVisible());
+    EXPECT_EQ(level->search().Score_Count_lbl()->text(), "-5/100");
 }
 
 // A find shows "%02d /100"; a miss after it "%02d/100" without the space.
@@ -374,11 +373,11 @@ TEST(EvidenceSearch, FindThenMissesRewriteTheLiveScore)
         } else {
             test::miss(game, *level);
         }
-        EXPECT_EQ(level->Score_Count_lbl->text(), s.live);
-        EXPECT_EQ(level->Score_Count_lbl->isVisible(), s.liveShown) << s.live;
-        EXPECT_EQ(level->Score_Total_lbl->isVisible(), !s.liveShown) << s.live;
+        EXPECT_EQ(level->search().Score_Count_lbl()->text(), s.live);
+        EXPECT_EQ(level->search().Score_Count_lbl()->isVisible(), s.liveShown) << s.live;
+        EXPECT_EQ(level->search().Score_Total_lbl()->isVisible(), !s.liveShown) << s.live;
     }
-    EXPECT_EQ(level->Score_Total_lbl->text(), "00 / 100");
+    EXPECT_EQ(level->search().Score_Total_lbl()->text(), "00 / 100");
 }
 
 // The floating labels are not scaled and rise by the vertical factor plus 50.
@@ -390,15 +389,15 @@ TEST(EvidenceSearch, FloatingLabelsRiseAndVanishButStay)
     const eng::Vec2 hit = pointOn(*level, 1);
     game.tap(hit.x, hit.y);
     test::miss(game, *level);
-    eng::Label* first = level->Minus_Score_lbl;
+    eng::Label* first = level->search().Minus_Score_lbl();
     test::miss(game, *level);
     struct Floating {
         eng::Label* label;
         const char* text;
         eng::Color color;
     };
-    const Floating floating[] = {{level->Plus_Score_lbl, "+10", {255, 255, 0, 255}},
-                                 {level->Minus_Score_lbl, "-5", {255, 0, 0, 255}}};
+    const Floating floating[] = {{level->search().Plus_Score_lbl(), "+10", {255, 255, 0, 255}},
+                                 {level->search().Minus_Score_lbl(), "-5", {255, 0, 0, 255}}};
     std::vector<eng::Vec2> starts;
     for (const Floating& f : floating) {
         ASSERT_NE(f.label, nullptr) << f.text;
@@ -414,7 +413,7 @@ TEST(EvidenceSearch, FloatingLabelsRiseAndVanishButStay)
         starts.push_back(f.label->position());
     }
     EXPECT_EQ(starts[0], hit);
-    EXPECT_NE(first, level->Minus_Score_lbl);
+    EXPECT_NE(first, level->search().Minus_Score_lbl());
     game.wait(0.5);
     for (size_t i = 0; i < 2; ++i) {
         eng::Label* label = floating[i].label;
@@ -436,13 +435,13 @@ TEST(EvidenceSearch, TwoMissesAtTheStartLoseTheLevelHalfASecondLater)
     test::miss(game, *level);
     EXPECT_EQ(Is_Level_Score, -5);
     EXPECT_FALSE(level->isScheduled("gameover"));
-    EXPECT_TRUE(level->Score_Total_lbl->isVisible());
+    EXPECT_TRUE(level->search().Score_Total_lbl()->isVisible());
     test::miss(game, *level);
     EXPECT_EQ(Is_Level_Score, -10);
     EXPECT_TRUE(level->isScheduled("gameover"));
-    EXPECT_TRUE(level->Score_Total_lbl->isVisible());
-    EXPECT_EQ(level->Score_Total_lbl->text(), "00 / 100");
-    EXPECT_FALSE(level->Score_Count_lbl->isVisible());
+    EXPECT_TRUE(level->search().Score_Total_lbl()->isVisible());
+    EXPECT_EQ(level->search().Score_Total_lbl()->text(), "00 / 100");
+    EXPECT_FALSE(level->search().Score_Count_lbl()->isVisible());
 
     game.wait(0.5 - kFrame);
     EXPECT_EQ(test::countOf(game.logTexts(), "gameover...."), 0u);
@@ -461,7 +460,7 @@ TEST_P(TenthFind, ArmsTheEvidenceScan)
     level::Phase* level = levelOf(game);
     ASSERT_NE(level, nullptr);
     for (int k = 1; k <= 9; ++k) test::findObject(game, *level, k);
-    EXPECT_EQ(level->rightcount, 9);
+    EXPECT_EQ(level->search().rightcount(), 9);
     EXPECT_EQ(test::countOf(game.logTexts(), "you win......"), 0u);
     EXPECT_FALSE(level->isScheduled("Evidance_Find_call"));
     const eng::Vec2 at = pointOn(*level, 10);
@@ -470,10 +469,10 @@ TEST_P(TenthFind, ArmsTheEvidenceScan)
     const std::vector<std::string> seen = events(game);
     ASSERT_GE(seen.size(), 2u);
     EXPECT_EQ(seen[seen.size() - 2], "you win......");
-    EXPECT_EQ(level->rightcount, 10);
+    EXPECT_EQ(level->search().rightcount(), 10);
     EXPECT_EQ(Is_Level_Score, 100);
     EXPECT_TRUE(level->isScheduled("Evidance_Find_call"));
-    for (int k = 1; k <= 10; ++k) EXPECT_EQ(level->Is_Obj_Found[k], 123) << k;
+    for (int k = 1; k <= 10; ++k) EXPECT_EQ(level->search().Is_Obj_Found(k), 123) << k;
 
     game.wait(2 - kFrame);
     EXPECT_EQ(test::countOf(game.logTexts(), "Evidance_Find_call...."), 0u);
@@ -501,17 +500,17 @@ TEST(EvidenceSearch, TouchesDuringTheWaitStillCountAsTouches)
 
 // --- Found objects are not found again ------------------------------------------------
 
-// A second touch on the hopping or flying object finds nothing: it is a wrong touch,
-// with no second count, score, animation, particle or sound.
+// A second touch on the hopping or flying object finds nothing and costs nothing:
+// no second count, score, animation, particle or sound, and no wrong touch.
 TEST(EvidenceSearch, AFoundObjectIsNotFoundAgainDuringItsHopOrFlight)
 {
     test::Game game({.scene = "Phase_1"});
     level::Phase* level = levelOf(game);
     ASSERT_NE(level, nullptr);
-    eng::Sprite* object = level->Finding_Obj_sp[1];
+    eng::Sprite* object = level->search().Finding_Obj_sp(1);
     const eng::Vec2 at = pointOn(*level, 1);
     game.tap(at.x, at.y);
-    const size_t panelActions = level->Panal_Obj_sp[6]->runningActions();
+    const size_t panelActions = level->search().Panal_Obj_sp(6)->runningActions();
 
     for (double delay : {0.1, 1.2}) {
         game.wait(delay);
@@ -521,15 +520,14 @@ TEST(EvidenceSearch, AFoundObjectIsNotFoundAgainDuringItsHopOrFlight)
         events(game);
         game.tap(again.x, again.y);
         const std::vector<std::string> seen = events(game);
-        EXPECT_EQ(level->rightcount, 1) << delay;
-        EXPECT_EQ(Is_Level_Score, score - 5) << delay;
-        EXPECT_EQ(test::countOf(seen, "Touch_Right_Object_Plist"), 0u) << delay;
-        EXPECT_EQ(test::countOf(seen, "audio effect_play Right_object_Sound.mp3"), 0u) << delay;
-        EXPECT_EQ(test::countOf(seen, "audio effect_play Worg_object_Sound.mp3"), 1u) << delay;
+        EXPECT_EQ(level->search().rightcount(), 1) << delay;
+        EXPECT_EQ(Is_Level_Score, score) << delay;
+        EXPECT_EQ(seen, (std::vector<std::string>{touchEnded(again)})) << delay;
     }
     EXPECT_EQ(test::particlesOf(*level, "Object_Found_plist.plist").size(), 1u);
-    EXPECT_EQ(level->Panal_Obj_sp[6]->runningActions(), panelActions);
-    EXPECT_EQ(level->Plus_Score_lbl, game.node("Plus_Score_lbl"));
+    EXPECT_EQ(level->search().Minus_Score_lbl(), nullptr);
+    EXPECT_EQ(level->search().Panal_Obj_sp(6)->runningActions(), panelActions);
+    EXPECT_EQ(level->search().Plus_Score_lbl(), game.node("Plus_Score_lbl"));
 }
 
 // Each object tapped twice at once: the count goes 1 to 10 and never past it, so the
@@ -543,9 +541,9 @@ TEST(EvidenceSearch, DoubleTapsNeverPushTheCountPastTen)
         const eng::Vec2 at = pointOn(*level, k);
         game.tap(at.x, at.y);
         game.tap(at.x, at.y);
-        EXPECT_EQ(level->rightcount, k);
+        EXPECT_EQ(level->search().rightcount(), k);
     }
-    EXPECT_EQ(Is_Level_Score, 50);
+    EXPECT_EQ(Is_Level_Score, 100); // the second taps land on hopping objects: never a miss
     EXPECT_TRUE(level->isScheduled("Evidance_Find_call"));
     EXPECT_EQ(test::countOf(game.logTexts(), "you win......"), 2u);
 }

@@ -61,13 +61,13 @@ TEST_P(LevelOnScreen, PlacesAndScalesByTheDesignFactors)
         EXPECT_FLOAT_EQ(node->scaleX(), sx) << p.name;
         EXPECT_FLOAT_EQ(node->scaleY(), sy) << p.name;
     }
-    EXPECT_FLOAT_EQ(level->Hint_Count_lbl->fontSize(), 30);
+    EXPECT_FLOAT_EQ(level->hints().Hint_Count_lbl()->fontSize(), 30);
     for (int k = 1; k <= level::kObjects; ++k) {
         const float column[] = {200, 355, 515, 675, 835};
-        EXPECT_FLOAT_EQ(level->Panal_Up_Pos[k].x, column[(k - 1) % 5] * c.sx) << k;
-        EXPECT_FLOAT_EQ(level->Panal_Up_Pos[k].y, 55 * c.sy) << k;
-        EXPECT_FLOAT_EQ(level->Panal_Down_Pos[k].x, column[(k - 1) % 5] * c.sx) << k;
-        EXPECT_FLOAT_EQ(level->Panal_Down_Pos[k].y, -55 * c.sy) << k;
+        EXPECT_FLOAT_EQ(level->search().Panal_Up_Pos(k).x, column[(k - 1) % 5] * c.sx) << k;
+        EXPECT_FLOAT_EQ(level->search().Panal_Up_Pos(k).y, 55 * c.sy) << k;
+        EXPECT_FLOAT_EQ(level->search().Panal_Down_Pos(k).x, column[(k - 1) % 5] * c.sx) << k;
+        EXPECT_FLOAT_EQ(level->search().Panal_Down_Pos(k).y, -55 * c.sy) << k;
     }
 }
 
@@ -80,11 +80,11 @@ TEST(LevelBuild, OnADoubleScreenTheHintGroupAndObjectsDoubleToo)
     test::Game game({.size = {2048, 1536}, .scene = "Phase_1"});
     level::Phase* level = levelOf(game);
     ASSERT_NE(level, nullptr);
-    EXPECT_FLOAT_EQ(level->Hint_menu->position().x, 152);
-    EXPECT_FLOAT_EQ(level->Hint_menu->position().y, 110);
+    EXPECT_FLOAT_EQ(level->hints().Hint_menu()->position().x, 152);
+    EXPECT_FLOAT_EQ(level->hints().Hint_menu()->position().y, 110);
     for (int k = 1; k <= level::kObjects; ++k) {
-        EXPECT_FLOAT_EQ(level->Finding_Obj_sp[k]->scaleX(), 2.6f) << k;
-        EXPECT_FLOAT_EQ(level->Finding_Obj_sp[k]->scaleY(), 2.6f) << k;
+        EXPECT_FLOAT_EQ(level->search().Finding_Obj_sp(k)->scaleX(), 2.6f) << k;
+        EXPECT_FLOAT_EQ(level->search().Finding_Obj_sp(k)->scaleY(), 2.6f) << k;
     }
 }
 
@@ -111,8 +111,8 @@ TEST(LevelBuild, DrawsInTheOrderOfTheBuild)
     const std::vector<int> expectedZ = {0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 3, 10, 10, 10, 15, 15,
                                         15, 15, 15, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20};
     EXPECT_EQ(zs, expectedZ);
-    EXPECT_EQ(level->Hint_item->parent(), level->Hint_menu);
-    EXPECT_EQ(level->Pause_item->parent(), level->Pause_menu);
+    EXPECT_EQ(level->hints().Hint_item()->parent(), level->hints().Hint_menu());
+    EXPECT_EQ(level->pauseMenu().Pause_item()->parent(), level->pauseMenu().Pause_menu());
 }
 
 TEST(LevelBuild, StartsWithTheHudAtItsInitialTexts)
@@ -127,9 +127,9 @@ TEST(LevelBuild, StartsWithTheHudAtItsInitialTexts)
         bool visible;
     };
     const Text texts[] = {
-        {level->Score_Total_lbl, "00 / 100", 25, true}, {level->Score_Count_lbl, "00", 25, false},
-        {level->Time_Count_lbl, "00:00", 25, true},     {level->Hint_Count_lbl, "3", 30, true},
-        {level->Time_lbl, "Time =", 30, true},          {level->Score_lbl, "Score =", 30, true},
+        {level->search().Score_Total_lbl(), "00 / 100", 25, true}, {level->search().Score_Count_lbl(), "00", 25, false},
+        {level->clock().Time_Count_lbl(), "00:00", 25, true},     {level->hints().Hint_Count_lbl(), "3", 30, true},
+        {level->clock().Time_lbl(), "Time =", 30, true},          {level->search().Score_lbl(), "Score =", 30, true},
     };
     for (const Text& t : texts) {
         ASSERT_NE(t.label, nullptr) << t.text;
@@ -140,16 +140,16 @@ TEST(LevelBuild, StartsWithTheHudAtItsInitialTexts)
         EXPECT_EQ(t.label->color().r, 0) << t.text;
         EXPECT_EQ(t.label->alignment(), eng::TextAlignment::Left) << t.text;
     }
-    EXPECT_EQ(level->Hint_item->picture(), "Hint.png");
-    EXPECT_EQ(level->Pause_item->picture(), "Pause.png");
-    EXPECT_EQ(level->Moregames_sp->picture(), "moregames.png");
-    EXPECT_EQ(level->Time_Count, 60);
-    EXPECT_EQ(level->rightcount, 0);
+    EXPECT_EQ(level->hints().Hint_item()->picture(), "Hint.png");
+    EXPECT_EQ(level->pauseMenu().Pause_item()->picture(), "Pause.png");
+    EXPECT_EQ(level->Moregames_sp()->picture(), "moregames.png");
+    EXPECT_EQ(level->clock().Time_Count(), 60);
+    EXPECT_EQ(level->search().rightcount(), 0);
     EXPECT_TRUE(level->isScheduled("Show_time"));
-    for (int k = 6; k <= 10; ++k) EXPECT_FALSE(level->Is_Obj_Open[k]) << k;
-    EXPECT_EQ(level->Minus_Score_lbl, nullptr);
-    EXPECT_EQ(level->Found_plist, nullptr);
-    EXPECT_EQ(level->Gameover_sp, nullptr);
+    for (int k = 6; k <= 10; ++k) EXPECT_FALSE(level->search().Is_Obj_Open(k)) << k;
+    EXPECT_EQ(level->search().Minus_Score_lbl(), nullptr);
+    EXPECT_EQ(level->search().Found_plist(), nullptr);
+    EXPECT_EQ(level->Gameover_sp(), nullptr);
 }
 
 // Each caption and its value are centred a short way apart; the face must be narrow
@@ -167,19 +167,19 @@ TEST(LevelBuild, HudValuesKeepClearOfTheirCaptions)
         ASSERT_NE(level, nullptr);
         const float minimumGap = 2 * size.width / 1024;
 
-        const float scoreEnd = level->Score_lbl->worldBox().x1;
-        EXPECT_GT(level->Score_Total_lbl->worldBox().x0 - scoreEnd, minimumGap);
-        level->Score_Count_lbl->setText(eng::formatString("%02d /100", 100));
-        EXPECT_GT(level->Score_Count_lbl->worldBox().x0 - scoreEnd, minimumGap);
+        const float scoreEnd = level->search().Score_lbl()->worldBox().x1;
+        EXPECT_GT(level->search().Score_Total_lbl()->worldBox().x0 - scoreEnd, minimumGap);
+        level->search().Score_Count_lbl()->setText(eng::formatString("%02d /100", 100));
+        EXPECT_GT(level->search().Score_Count_lbl()->worldBox().x0 - scoreEnd, minimumGap);
 
         game.wait(60);
-        ASSERT_EQ(level->Time_Count, 0);
-        const float timeEnd = level->Time_lbl->worldBox().x1;
+        ASSERT_EQ(level->clock().Time_Count(), 0);
+        const float timeEnd = level->clock().Time_lbl()->worldBox().x1;
         float largest = 0, closest = size.width;
         for (int frame = 0; frame < 150; ++frame) {
             game.frames(1);
-            largest = std::max(largest, level->Time_Count_lbl->scaleX());
-            closest = std::min(closest, level->Time_Count_lbl->worldBox().x0 - timeEnd);
+            largest = std::max(largest, level->clock().Time_Count_lbl()->scaleX());
+            closest = std::min(closest, level->clock().Time_Count_lbl()->worldBox().x0 - timeEnd);
         }
         EXPECT_GT(largest, 1.19f) << "the pulse was not sampled at its peak";
         EXPECT_GT(closest, minimumGap);
@@ -193,13 +193,13 @@ TEST(LevelBuild, ShowsPanelPicturesOneToFiveAndHidesTheRestBelow)
     level::Phase* level = levelOf(game);
     ASSERT_NE(level, nullptr);
     for (int k = 1; k <= 10; ++k) {
-        const eng::Rect box = level->Panal_Obj_sp[k]->worldBox();
+        const eng::Rect box = level->search().Panal_Obj_sp(k)->worldBox();
         if (k <= 5) {
             EXPECT_GT(box.y0, 0) << k;
             EXPECT_LT(box.y1, 110) << k;
         } else {
             EXPECT_LT(box.y1, 0) << k;
-            EXPECT_FLOAT_EQ(level->Panal_Obj_sp[k]->position().x, level->Panal_Obj_sp[k - 5]->position().x) << k;
+            EXPECT_FLOAT_EQ(level->search().Panal_Obj_sp(k)->position().x, level->search().Panal_Obj_sp(k - 5)->position().x) << k;
         }
     }
 }
@@ -211,14 +211,14 @@ TEST(LevelBuild, HudButtonsRunTheirHandlers)
         test::Game game({.scene = "Phase_1"});
         level::Phase* level = levelOf(game);
         ASSERT_NE(level, nullptr);
-        test::tapNode(game, level->Pause_item);
+        test::tapNode(game, level->pauseMenu().Pause_item());
         EXPECT_TRUE(game.director().isPaused());
         EXPECT_EQ(test::countOf(game.logTexts(), "Pause_btn_click_Click...."), 1u);
     }
     test::Game game({.scene = "Phase_1"});
     level::Phase* level = levelOf(game);
     ASSERT_NE(level, nullptr);
-    test::tapNode(game, level->Hint_item);
+    test::tapNode(game, level->hints().Hint_item());
     EXPECT_EQ(HINTS, 2);
 }
 
@@ -239,11 +239,11 @@ TEST(LevelBuild, ANewBuildResetsScoreHintsClockAndFinds)
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(Is_Level_Score, 0);
     EXPECT_EQ(HINTS, 3);
-    EXPECT_EQ(fresh->Time_Count, 60);
-    EXPECT_EQ(fresh->rightcount, 0);
-    EXPECT_EQ(fresh->Is_Obj_Found[1], 0);
-    EXPECT_EQ(fresh->Hint_Count_lbl->text(), "3");
-    EXPECT_FLOAT_EQ(fresh->Finding_Obj_sp[1]->position().x, 25);
+    EXPECT_EQ(fresh->clock().Time_Count(), 60);
+    EXPECT_EQ(fresh->search().rightcount(), 0);
+    EXPECT_EQ(fresh->search().Is_Obj_Found(1), 0);
+    EXPECT_EQ(fresh->hints().Hint_Count_lbl()->text(), "3");
+    EXPECT_FLOAT_EQ(fresh->search().Finding_Obj_sp(1)->position().x, 25);
 }
 
 TEST(LevelBuild, MakesScenesOnlyForTheFiveCases)
@@ -279,14 +279,14 @@ TEST(LevelBuild, MoregamesButtonPulsesWithTheFactors)
     level::Phase* level = levelOf(game);
     ASSERT_NE(level, nullptr);
     game.wait(2.0);
-    EXPECT_FLOAT_EQ(level->Moregames_sp->scaleX(), 2);
+    EXPECT_FLOAT_EQ(level->Moregames_sp()->scaleX(), 2);
     game.wait(0.1);
-    EXPECT_FLOAT_EQ(level->Moregames_sp->scaleX(), 2.2f);
-    EXPECT_FLOAT_EQ(level->Moregames_sp->scaleY(), 2.2f);
+    EXPECT_FLOAT_EQ(level->Moregames_sp()->scaleX(), 2.2f);
+    EXPECT_FLOAT_EQ(level->Moregames_sp()->scaleY(), 2.2f);
     game.wait(0.1);
-    EXPECT_FLOAT_EQ(level->Moregames_sp->scaleX(), 2);
+    EXPECT_FLOAT_EQ(level->Moregames_sp()->scaleX(), 2);
     game.wait(2.1);
-    EXPECT_FLOAT_EQ(level->Moregames_sp->scaleX(), 2.2f);
+    EXPECT_FLOAT_EQ(level->Moregames_sp()->scaleX(), 2.2f);
 }
 
 TEST(LevelBuild, ReportsEveryCounterAndFlagByName)
@@ -342,17 +342,17 @@ TEST_P(CaseRecordApplied, BuildsTheCasePicturesAtTheirPlaces)
     level::Phase* level = levelOf(game);
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->className(), c.scene);
-    EXPECT_EQ(level->Bg_sp->picture(), c.background);
-    EXPECT_EQ(level->Decorate_sp->picture(), c.decoration);
+    EXPECT_EQ(level->Bg_sp()->picture(), c.background);
+    EXPECT_EQ(level->Decorate_sp()->picture(), c.decoration);
     const float sx = 1.25f, sy = 0.9375f;
     for (int k = 1; k <= 10; ++k) {
-        const eng::Sprite* object = level->Finding_Obj_sp[k];
+        const eng::Sprite* object = level->search().Finding_Obj_sp(k);
         EXPECT_EQ(object->picture(), eng::formatString(c.objects, k));
         EXPECT_FLOAT_EQ(object->position().x, c.at[k - 1].x * sx) << k;
         EXPECT_FLOAT_EQ(object->position().y, c.at[k - 1].y * sy) << k;
         EXPECT_FLOAT_EQ(object->scaleX(), c.objectScale * sx) << k;
         EXPECT_FLOAT_EQ(object->scaleY(), c.objectScale * sy) << k;
-        const eng::Sprite* panel = level->Panal_Obj_sp[k];
+        const eng::Sprite* panel = level->search().Panal_Obj_sp(k);
         EXPECT_EQ(panel->picture(), eng::formatString(c.panels, k));
         EXPECT_FLOAT_EQ(panel->scaleX(), c.panelScale * sx) << k;
         EXPECT_FLOAT_EQ(panel->scaleY(), c.panelScale * sy) << k;

@@ -40,16 +40,16 @@ TEST_P(Completion, ScanThenCompletionOnTheirTimesWithTheProgressStored)
     const size_t start = game.lines().size();
 
     ASSERT_NO_FATAL_FAILURE(test::solve(game, *level));
-    ASSERT_EQ(level->rightcount, 10);
+    ASSERT_EQ(level->search().rightcount(), 10);
     EXPECT_EQ(test::countOf(game.logTexts(), "you win......"), 1u);
     // A further touch during the wait neither repeats nor postpones the scan.
     game.wait(1);
     ASSERT_NO_FATAL_FAILURE(test::miss(game, *level));
     EXPECT_EQ(test::countOf(game.logTexts(), "you win......"), 2u);
     game.wait(1 - kFrame);
-    EXPECT_EQ(level->AV_Bg_sp, nullptr);
+    EXPECT_EQ(level->scan().AV_Bg_sp(), nullptr);
     game.frames(1);
-    ASSERT_NE(level->AV_Bg_sp, nullptr);
+    ASSERT_NE(level->scan().AV_Bg_sp(), nullptr);
     EXPECT_EQ(test::countOf(game.logTexts(), "Evidance_Find_call...."), 1u);
     EXPECT_EQ(test::countLines(game, start, {"\"op\":\"chartboost_video\""}), 1u);
     EXPECT_EQ(game.engine().touches().listenerCount(), 0u);
@@ -57,19 +57,19 @@ TEST_P(Completion, ScanThenCompletionOnTheirTimesWithTheProgressStored)
     // The four overlay sprites, in this order, in front of everything at z 20.
     const auto& children = level->children();
     ASSERT_GE(children.size(), 4u);
-    const eng::Node* const expected[] = {level->AV_Bg_sp, level->AV_Screen_sp, level->Clue_sp, level->Scan_Line_sp};
+    const eng::Node* const expected[] = {level->scan().AV_Bg_sp(), level->scan().AV_Screen_sp(), level->scan().Clue_sp(), level->scan().Scan_Line_sp()};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(children[children.size() - 4 + i].get(), expected[i]) << i;
         EXPECT_EQ(expected[i]->z(), 20) << i;
     }
-    EXPECT_EQ(level->Clue_sp->picture(), c.clue);
-    EXPECT_EQ(level->AV_Screen_sp->position(), (eng::Vec2{512, 475}));
-    EXPECT_EQ(level->Clue_sp->position(), (eng::Vec2{497, 389}));
-    EXPECT_EQ(level->Clue_sp->scaleX(), 0);
+    EXPECT_EQ(level->scan().Clue_sp()->picture(), c.clue);
+    EXPECT_EQ(level->scan().AV_Screen_sp()->position(), (eng::Vec2{512, 475}));
+    EXPECT_EQ(level->scan().Clue_sp()->position(), (eng::Vec2{497, 389}));
+    EXPECT_EQ(level->scan().Clue_sp()->scaleX(), 0);
 
     // Touches reach nothing that was there, the pause and hint buttons included.
-    test::tapNode(game, level->Pause_item);
-    test::tapNode(game, level->Hint_item);
+    test::tapNode(game, level->pauseMenu().Pause_item());
+    test::tapNode(game, level->hints().Hint_item());
     EXPECT_FALSE(game.director().isPaused());
     EXPECT_EQ(HINTS, 3);
 
@@ -86,15 +86,15 @@ TEST_P(Completion, ScanThenCompletionOnTheirTimesWithTheProgressStored)
     for (const Frame& f : frames) {
         game.wait(f.t - now);
         now = f.t;
-        EXPECT_FLOAT_EQ(level->Clue_sp->scaleX(), f.clueScale) << "at " << f.t;
-        EXPECT_FLOAT_EQ(level->Clue_sp->scaleY(), f.clueScale) << "at " << f.t;
+        EXPECT_FLOAT_EQ(level->scan().Clue_sp()->scaleX(), f.clueScale) << "at " << f.t;
+        EXPECT_FLOAT_EQ(level->scan().Clue_sp()->scaleY(), f.clueScale) << "at " << f.t;
         if (f.scanY != 0) {
-            EXPECT_NEAR(level->Scan_Line_sp->position().y, f.scanY, 0.01) << "at " << f.t;
+            EXPECT_NEAR(level->scan().Scan_Line_sp()->position().y, f.scanY, 0.01) << "at " << f.t;
         }
     }
     EXPECT_EQ(test::countOf(game.logTexts(), "level_Complite...."), 0u);
     EXPECT_EQ(Get_Level_No, 4);
-    EXPECT_EQ(level->Time_Count, 54); // the clock runs through the wait and the scan
+    EXPECT_EQ(level->clock().Time_Count(), 54); // the clock runs through the wait and the scan
 
     game.wait(0.1);
     EXPECT_EQ(test::countOf(game.logTexts(), "level_Complite...."), 1u);
@@ -142,12 +142,12 @@ TEST(Completion, ScanOverlayFollowsTheFactorsButTheClueEndsAtScaleOne)
     ASSERT_NE(level, nullptr);
     ASSERT_NO_FATAL_FAILURE(test::solve(game, *level));
     game.wait(2 + 2.5);
-    ASSERT_NE(level->Clue_sp, nullptr);
-    EXPECT_FLOAT_EQ(level->Clue_sp->scaleX(), 1.0f);
-    EXPECT_FLOAT_EQ(level->AV_Bg_sp->scaleX(), 2.0f);
-    EXPECT_FLOAT_EQ(level->Scan_Line_sp->scaleY(), 2.0f);
-    EXPECT_EQ(level->AV_Bg_sp->position(), (eng::Vec2{1024, 768}));
-    EXPECT_EQ(level->Clue_sp->position(), (eng::Vec2{994, 778}));
+    ASSERT_NE(level->scan().Clue_sp(), nullptr);
+    EXPECT_FLOAT_EQ(level->scan().Clue_sp()->scaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(level->scan().AV_Bg_sp()->scaleX(), 2.0f);
+    EXPECT_FLOAT_EQ(level->scan().Scan_Line_sp()->scaleY(), 2.0f);
+    EXPECT_EQ(level->scan().AV_Bg_sp()->position(), (eng::Vec2{1024, 768}));
+    EXPECT_EQ(level->scan().Clue_sp()->position(), (eng::Vec2{994, 778}));
 }
 
 struct RestartCase {
@@ -173,14 +173,14 @@ TEST_P(Restart, StartsTheSameCaseAfreshUnpaused)
     const size_t start = game.lines().size();
     game.wait(10);
     ASSERT_NO_FATAL_FAILURE(test::findObject(game, *level, 1));
-    test::tapNode(game, level->Hint_item);
+    test::tapNode(game, level->hints().Hint_item());
     ASSERT_EQ(HINTS, 2);
     ASSERT_EQ(Is_Level_Score, 10);
 
-    test::tapNode(game, level->Pause_item);
+    test::tapNode(game, level->pauseMenu().Pause_item());
     ASSERT_TRUE(game.director().isPaused());
     EXPECT_EQ(test::effectsPlayed(game).back(), c.pauseSound);
-    test::tapNode(game, level->Pause_Restart_item);
+    test::tapNode(game, level->pauseMenu().Pause_Restart_item());
 
     EXPECT_FALSE(game.director().isPaused());
     EXPECT_EQ(test::countOf(game.logTexts(), "restartgame"), 1u);
@@ -191,13 +191,13 @@ TEST_P(Restart, StartsTheSameCaseAfreshUnpaused)
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, level);
     EXPECT_EQ(fresh->className(), c.scene);
-    EXPECT_EQ(fresh->Time_Count, 60);
-    EXPECT_EQ(fresh->rightcount, 0);
+    EXPECT_EQ(fresh->clock().Time_Count(), 60);
+    EXPECT_EQ(fresh->search().rightcount(), 0);
     EXPECT_EQ(HINTS, 3);
     EXPECT_EQ(Is_Level_Score, 0);
-    EXPECT_EQ(fresh->Time_Count_lbl->text(), "00:00");
+    EXPECT_EQ(fresh->clock().Time_Count_lbl()->text(), "00:00");
     game.wait(1);
-    EXPECT_EQ(fresh->Time_Count_lbl->text(), "00:59");
+    EXPECT_EQ(fresh->clock().Time_Count_lbl()->text(), "00:59");
 }
 
 // Resume from the pause popup: the same line as Restart, the pause off, the popup's
@@ -208,20 +208,20 @@ TEST_P(Restart, ResumeMovesThePopupAwayAndRunsOn)
     test::Game game({.size = {1280, 720}, .scene = c.scene});
     auto* level = game.screen<level::Phase>();
     ASSERT_NE(level, nullptr);
-    test::tapNode(game, level->Pause_item);
-    const eng::Node* const buttons[] = {level->Pause_Bg_item, level->Pause_Resume_item, level->Pause_Restart_item,
-                                        level->Pause_Home_item};
+    test::tapNode(game, level->pauseMenu().Pause_item());
+    const eng::Node* const buttons[] = {level->pauseMenu().Pause_Bg_item(), level->pauseMenu().Pause_Resume_item(), level->pauseMenu().Pause_Restart_item(),
+                                        level->pauseMenu().Pause_Home_item()};
     const eng::Vec2 centres[] = {{514, 389}, {332, 365}, {667, 375}, {502, 205}};
     for (size_t i = 0; i < 4; ++i) {
         ASSERT_NE(buttons[i], nullptr);
-        EXPECT_EQ(level->Pause_menu->children()[i].get(), buttons[i]);
+        EXPECT_EQ(level->pauseMenu().Pause_menu()->children()[i].get(), buttons[i]);
         const eng::Vec2 at = test::centre(buttons[i]->worldBox());
         EXPECT_NEAR(at.x, centres[i].x * 1.25, 0.01) << buttons[i]->name();
         EXPECT_NEAR(at.y, centres[i].y * 0.9375, 0.01) << buttons[i]->name();
         EXPECT_FLOAT_EQ(buttons[i]->scaleX(), 1.25f);
     }
     game.wait(3);
-    test::tapNode(game, level->Pause_Resume_item);
+    test::tapNode(game, level->pauseMenu().Pause_Resume_item());
     EXPECT_FALSE(game.director().isPaused());
     EXPECT_EQ(test::countOf(game.logTexts(), "restartgame"), 1u);
     EXPECT_EQ(test::effectsPlayed(game).back(), c.resumeSound);
@@ -230,7 +230,7 @@ TEST_P(Restart, ResumeMovesThePopupAwayAndRunsOn)
     }
     EXPECT_EQ(game.runningClass(), c.scene);
     game.wait(1);
-    EXPECT_EQ(level->Time_Count_lbl->text(), "00:59");
+    EXPECT_EQ(level->clock().Time_Count_lbl()->text(), "00:59");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Restart,
@@ -253,7 +253,7 @@ TEST(Home, LeavesForTheMainScreenWithThePauseOff)
         ASSERT_NE(level, nullptr);
         const size_t start = game.lines().size();
         if (from == From::PausePopup) {
-            test::tapNode(game, level->Pause_item);
+            test::tapNode(game, level->pauseMenu().Pause_item());
             ASSERT_TRUE(game.director().isPaused());
         } else {
             ASSERT_NO_FATAL_FAILURE(test::miss(game, *level));
@@ -261,7 +261,7 @@ TEST(Home, LeavesForTheMainScreenWithThePauseOff)
             game.wait(0.5 + 0.7);
         }
         const size_t effectsBefore = test::effectsPlayed(game).size();
-        test::tapNode(game, level->Pause_Home_item);
+        test::tapNode(game, level->pauseMenu().Pause_Home_item());
         EXPECT_FALSE(game.director().isPaused());
         EXPECT_EQ(test::countOf(game.logTexts(), "clickedHomePopup"), 1u);
         ASSERT_EQ(test::effectsPlayed(game).size(), effectsBefore + 1);

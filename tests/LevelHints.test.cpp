@@ -23,42 +23,42 @@ TEST(Hints, ThreeHintsThenThePopup)
     test::Game game({.scene = "Phase_2"});
     auto* level = game.screen<level::Phase>();
     ASSERT_NE(level, nullptr);
-    ASSERT_EQ(level->Hint_Count_lbl->text(), "3");
+    ASSERT_EQ(level->hints().Hint_Count_lbl()->text(), "3");
     game.takeLines();
     for (int left : {2, 1, 0}) {
         SCOPED_TRACE(left);
-        test::tapNode(game, level->Hint_item);
+        test::tapNode(game, level->hints().Hint_item());
         const std::vector<std::string> fresh = game.takeLines();
         EXPECT_EQ(HINTS, left);
-        EXPECT_EQ(level->Hint_Count_lbl->text(), std::to_string(left));
+        EXPECT_EQ(level->hints().Hint_Count_lbl()->text(), std::to_string(left));
         EXPECT_EQ(settingsOps(fresh), (std::vector<std::string>{eng::formatString("\"value\":%d}", left), "flush"}));
         EXPECT_EQ(game.engine().settings().getInt("get_Hints"), left);
         const std::vector<const eng::ParticleSystem*> marks = test::particlesOf(*level, "Hint_plist.plist");
         ASSERT_EQ(marks.size(), static_cast<size_t>(3 - left));
-        EXPECT_EQ(marks.back()->position(), level->Finding_Obj_sp[1]->position());
+        EXPECT_EQ(marks.back()->position(), level->search().Finding_Obj_sp(1)->position());
         EXPECT_EQ(marks.back()->z(), 5);
         EXPECT_EQ(test::effectsPlayed(game).back(), "play_btn.mp3");
     }
     const size_t effects = test::effectsPlayed(game).size();
-    EXPECT_EQ(level->Out_Of_Hint_menu, nullptr);
-    test::tapNode(game, level->Hint_item);
+    EXPECT_EQ(level->hints().Out_Of_Hint_menu(), nullptr);
+    test::tapNode(game, level->hints().Hint_item());
     const std::vector<std::string> fresh = game.takeLines();
     EXPECT_EQ(HINTS, 0);
-    EXPECT_EQ(level->Hint_Count_lbl->text(), "0");
+    EXPECT_EQ(level->hints().Hint_Count_lbl()->text(), "0");
     EXPECT_TRUE(settingsOps(fresh).empty());
     EXPECT_EQ(test::effectsPlayed(game).size(), effects);
     EXPECT_EQ(test::countOf(game.logTexts(), "Get_isHint_Click...."), 4u);
     EXPECT_EQ(test::particlesOf(*level, "Hint_plist.plist").size(), 3u);
 
-    ASSERT_NE(level->Out_Of_Hint_menu, nullptr);
-    EXPECT_EQ(level->Out_Of_Hint_menu->z(), 20);
-    const eng::Node* const parts[] = {level->Out_Of_Hint_item, level->Pause_Resume_item, level->Out_Of_Hint_Home_item};
+    ASSERT_NE(level->hints().Out_Of_Hint_menu(), nullptr);
+    EXPECT_EQ(level->hints().Out_Of_Hint_menu()->z(), 20);
+    const eng::Node* const parts[] = {level->hints().Out_Of_Hint_item(), level->pauseMenu().Pause_Resume_item(), level->hints().Out_Of_Hint_Home_item()};
     const eng::Vec2 centres[] = {{514, 389}, {332, 365}, {667, 370}};
     game.wait(0.6);
     for (const eng::Node* part : parts) EXPECT_FLOAT_EQ(part->scaleX(), 1.3f) << part->name();
     game.wait(0.1);
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(level->Out_Of_Hint_menu->children()[i].get(), parts[i]);
+        EXPECT_EQ(level->hints().Out_Of_Hint_menu()->children()[i].get(), parts[i]);
         EXPECT_FLOAT_EQ(parts[i]->scaleX(), 1.0f);
         const eng::Vec2 at = test::centre(parts[i]->worldBox());
         EXPECT_NEAR(at.x, centres[i].x, 0.01) << parts[i]->name();
@@ -67,9 +67,9 @@ TEST(Hints, ThreeHintsThenThePopup)
     // The popup neither pauses the game nor stops the clock or the search.
     EXPECT_FALSE(game.director().isPaused());
     game.wait(0.3);
-    EXPECT_EQ(level->Time_Count_lbl->text(), "00:59");
+    EXPECT_EQ(level->clock().Time_Count_lbl()->text(), "00:59");
     ASSERT_NO_FATAL_FAILURE(test::findObject(game, *level, 1));
-    EXPECT_EQ(level->rightcount, 1);
+    EXPECT_EQ(level->search().rightcount(), 1);
 }
 
 struct RevealCase {
@@ -87,17 +87,17 @@ TEST(Hints, RevealMarksTheFirstObjectStillHidden)
         auto* level = game.screen<level::Phase>();
         ASSERT_NE(level, nullptr);
         for (int k : c.found) ASSERT_NO_FATAL_FAILURE(test::findObject(game, *level, k));
-        ASSERT_EQ(level->rightcount, static_cast<int>(c.found.size()));
-        test::tapNode(game, level->Hint_item);
+        ASSERT_EQ(level->search().rightcount(), static_cast<int>(c.found.size()));
+        test::tapNode(game, level->hints().Hint_item());
         EXPECT_EQ(HINTS, 2);
-        EXPECT_EQ(level->Hint_Count_lbl->text(), "2");
+        EXPECT_EQ(level->hints().Hint_Count_lbl()->text(), "2");
         const std::vector<const eng::ParticleSystem*> marks = test::particlesOf(*level, "Hint_plist.plist");
         if (c.revealed == 0) {
             EXPECT_TRUE(marks.empty());
             EXPECT_EQ(test::countOf(game.logTexts(), "no hint"), 1u);
         } else {
             ASSERT_EQ(marks.size(), 1u);
-            EXPECT_EQ(marks[0]->position(), level->Finding_Obj_sp[c.revealed]->position());
+            EXPECT_EQ(marks[0]->position(), level->search().Finding_Obj_sp(c.revealed)->position());
             EXPECT_EQ(test::countOf(game.logTexts(), "no hint"), 0u);
         }
     }
@@ -105,8 +105,8 @@ TEST(Hints, RevealMarksTheFirstObjectStillHidden)
 
 void openOutOfHintsPopup(test::Game& game, level::Phase& level)
 {
-    while (HINTS > 0) test::tapNode(game, level.Hint_item);
-    test::tapNode(game, level.Hint_item);
+    while (HINTS > 0) test::tapNode(game, level.hints().Hint_item());
+    test::tapNode(game, level.hints().Hint_item());
     game.wait(0.7);
 }
 
@@ -130,20 +130,20 @@ TEST_P(OutOfHints, ResumeThenHomeAsTheCaseSays)
     ASSERT_NE(level, nullptr);
     const size_t start = game.lines().size();
     ASSERT_NO_FATAL_FAILURE(openOutOfHintsPopup(game, *level));
-    test::tapNode(game, level->Pause_Resume_item);
+    test::tapNode(game, level->pauseMenu().Pause_Resume_item());
     EXPECT_EQ(test::countOf(game.logTexts(), "Hint_Resume_game"), 1u);
     EXPECT_EQ(test::effectsPlayed(game).back(), c.resumeSound);
-    for (const eng::Node* part : {static_cast<const eng::Node*>(level->Out_Of_Hint_item),
-                                  static_cast<const eng::Node*>(level->Pause_Resume_item),
-                                  static_cast<const eng::Node*>(level->Out_Of_Hint_Home_item)}) {
+    for (const eng::Node* part : {static_cast<const eng::Node*>(level->hints().Out_Of_Hint_item()),
+                                  static_cast<const eng::Node*>(level->pauseMenu().Pause_Resume_item()),
+                                  static_cast<const eng::Node*>(level->hints().Out_Of_Hint_Home_item())}) {
         EXPECT_EQ(part->position(), (eng::Vec2{100000, 10000})) << part->name();
     }
 
     // A press with no hint left builds a new popup; its Home decides the way out.
-    test::tapNode(game, level->Hint_item);
+    test::tapNode(game, level->hints().Hint_item());
     game.wait(0.7);
-    const int clock = level->Time_Count;
-    test::tapNode(game, level->Out_Of_Hint_Home_item);
+    const int clock = level->clock().Time_Count();
+    test::tapNode(game, level->hints().Out_Of_Hint_Home_item());
     EXPECT_FALSE(game.director().isPaused());
     EXPECT_EQ(test::effectsPlayed(game).back(), "Button.mp3");
     if (c.stacksCaseSelection) {
@@ -153,13 +153,13 @@ TEST_P(OutOfHints, ResumeThenHomeAsTheCaseSays)
         const std::vector<eng::Scene*> stack = game.director().sceneStack();
         ASSERT_EQ(stack.size(), 2u);
         EXPECT_EQ(stack[1]->screen(), level);
-        EXPECT_EQ(level->Out_Of_Hint_item->position(), (eng::Vec2{1512, 384}));
-        EXPECT_EQ(level->Pause_Resume_item->position(), (eng::Vec2{1500, 500}));
-        EXPECT_EQ(level->Out_Of_Hint_Home_item->position(), (eng::Vec2{1500, 400}));
-        EXPECT_EQ(level->Out_Of_Hint_menu->position(), (eng::Vec2{1111112, 5}));
+        EXPECT_EQ(level->hints().Out_Of_Hint_item()->position(), (eng::Vec2{1512, 384}));
+        EXPECT_EQ(level->pauseMenu().Pause_Resume_item()->position(), (eng::Vec2{1500, 500}));
+        EXPECT_EQ(level->hints().Out_Of_Hint_Home_item()->position(), (eng::Vec2{1500, 400}));
+        EXPECT_EQ(level->hints().Out_Of_Hint_menu()->position(), (eng::Vec2{1111112, 5}));
         // Suspended below the stacked screen: the clock no longer runs.
         game.wait(5);
-        EXPECT_EQ(level->Time_Count, clock);
+        EXPECT_EQ(level->clock().Time_Count(), clock);
         EXPECT_FALSE(level->isScheduled("gameover"));
     } else {
         EXPECT_EQ(test::countOf(game.logTexts(), "clickedHomePopup"), 1u);
@@ -184,19 +184,19 @@ TEST(Popups, OutOfHintsPopupBuiltTwice)
     auto* level = game.screen<level::Phase>();
     ASSERT_NE(level, nullptr);
     ASSERT_NO_FATAL_FAILURE(openOutOfHintsPopup(game, *level));
-    const eng::Node* firstPicture = level->Out_Of_Hint_item;
-    const eng::Node* firstResume = level->Pause_Resume_item;
-    const eng::Node* firstHome = level->Out_Of_Hint_Home_item;
-    const eng::Node* firstMenu = level->Out_Of_Hint_menu;
-    test::tapNode(game, level->Hint_item);
+    const eng::Node* firstPicture = level->hints().Out_Of_Hint_item();
+    const eng::Node* firstResume = level->pauseMenu().Pause_Resume_item();
+    const eng::Node* firstHome = level->hints().Out_Of_Hint_Home_item();
+    const eng::Node* firstMenu = level->hints().Out_Of_Hint_menu();
+    test::tapNode(game, level->hints().Hint_item());
     game.wait(0.7);
-    EXPECT_NE(level->Out_Of_Hint_item, firstPicture);
-    EXPECT_NE(level->Pause_Resume_item, firstResume);
-    EXPECT_NE(level->Out_Of_Hint_Home_item, firstHome);
-    EXPECT_NE(level->Out_Of_Hint_menu, firstMenu);
+    EXPECT_NE(level->hints().Out_Of_Hint_item(), firstPicture);
+    EXPECT_NE(level->pauseMenu().Pause_Resume_item(), firstResume);
+    EXPECT_NE(level->hints().Out_Of_Hint_Home_item(), firstHome);
+    EXPECT_NE(level->hints().Out_Of_Hint_menu(), firstMenu);
 
-    test::tapNode(game, level->Pause_Resume_item);
-    EXPECT_EQ(level->Pause_Resume_item->position(), (eng::Vec2{100000, 10000}));
+    test::tapNode(game, level->pauseMenu().Pause_Resume_item());
+    EXPECT_EQ(level->pauseMenu().Pause_Resume_item()->position(), (eng::Vec2{100000, 10000}));
     EXPECT_EQ(firstPicture->position(), (eng::Vec2{512, 384}));
     EXPECT_EQ(firstResume->position(), (eng::Vec2{330, 360}));
     test::tapNode(game, firstResume);
@@ -212,21 +212,21 @@ TEST(Popups, PausePopupBuiltTwice)
     test::Game game({.scene = "Phase_4"});
     auto* level = game.screen<level::Phase>();
     ASSERT_NE(level, nullptr);
-    test::tapNode(game, level->Pause_item);
-    const eng::Node* firstResume = level->Pause_Resume_item;
-    const eng::Node* firstMenu = level->Pause_menu;
+    test::tapNode(game, level->pauseMenu().Pause_item());
+    const eng::Node* firstResume = level->pauseMenu().Pause_Resume_item();
+    const eng::Node* firstMenu = level->pauseMenu().Pause_menu();
     // The pause button lies outside the popup's picture, so it still answers.
-    test::tapNode(game, level->Pause_item);
+    test::tapNode(game, level->pauseMenu().Pause_item());
     EXPECT_EQ(test::countOf(game.logTexts(), "Pause_btn_click_Click...."), 2u);
-    EXPECT_NE(level->Pause_Resume_item, firstResume);
-    EXPECT_NE(level->Pause_menu, firstMenu);
+    EXPECT_NE(level->pauseMenu().Pause_Resume_item(), firstResume);
+    EXPECT_NE(level->pauseMenu().Pause_menu(), firstMenu);
 
-    test::tapNode(game, level->Pause_Resume_item);
+    test::tapNode(game, level->pauseMenu().Pause_Resume_item());
     EXPECT_FALSE(game.director().isPaused());
-    EXPECT_EQ(level->Pause_Resume_item->position(), (eng::Vec2{100000, 10000}));
+    EXPECT_EQ(level->pauseMenu().Pause_Resume_item()->position(), (eng::Vec2{100000, 10000}));
     EXPECT_EQ(firstResume->position(), (eng::Vec2{330, 360}));
     game.wait(1);
-    EXPECT_EQ(level->Time_Count_lbl->text(), "00:59");
+    EXPECT_EQ(level->clock().Time_Count_lbl()->text(), "00:59");
     test::tapNode(game, firstResume);
     EXPECT_EQ(test::countOf(game.logTexts(), "restartgame"), 2u);
     EXPECT_EQ(firstResume->position(), (eng::Vec2{330, 360}));
@@ -240,18 +240,18 @@ TEST(Popups, PausePopupOverTheOutOfHintsPopupSharesTheResumeMember)
     auto* level = game.screen<level::Phase>();
     ASSERT_NE(level, nullptr);
     ASSERT_NO_FATAL_FAILURE(openOutOfHintsPopup(game, *level));
-    eng::ImageButton* hintResume = level->Pause_Resume_item;
-    test::tapNode(game, level->Pause_item);
+    eng::ImageButton* hintResume = level->pauseMenu().Pause_Resume_item();
+    test::tapNode(game, level->pauseMenu().Pause_item());
     ASSERT_TRUE(game.director().isPaused());
-    ASSERT_NE(level->Pause_Resume_item, hintResume);
-    test::tapNode(game, level->Pause_Resume_item);
+    ASSERT_NE(level->pauseMenu().Pause_Resume_item(), hintResume);
+    test::tapNode(game, level->pauseMenu().Pause_Resume_item());
     EXPECT_FALSE(game.director().isPaused());
-    EXPECT_EQ(level->Pause_Bg_item->position(), (eng::Vec2{100000, 10000}));
+    EXPECT_EQ(level->pauseMenu().Pause_Bg_item()->position(), (eng::Vec2{100000, 10000}));
 
     test::tapNode(game, hintResume);
     EXPECT_EQ(test::countOf(game.logTexts(), "Hint_Resume_game"), 1u);
-    EXPECT_EQ(level->Out_Of_Hint_item->position(), (eng::Vec2{100000, 10000}));
-    EXPECT_EQ(level->Out_Of_Hint_Home_item->position(), (eng::Vec2{100000, 10000}));
+    EXPECT_EQ(level->hints().Out_Of_Hint_item()->position(), (eng::Vec2{100000, 10000}));
+    EXPECT_EQ(level->hints().Out_Of_Hint_Home_item()->position(), (eng::Vec2{100000, 10000}));
     EXPECT_EQ(hintResume->position(), (eng::Vec2{330, 360}));
 }
 

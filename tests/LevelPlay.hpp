@@ -44,9 +44,9 @@ inline std::vector<eng::Rect> obstacles(const level::Phase& level, int except)
 {
     std::vector<eng::Rect> boxes;
     for (int k = 1; k <= level::kObjects; ++k) {
-        if (k != except) boxes.push_back(level.Finding_Obj_sp[k]->worldBox());
+        if (k != except) boxes.push_back(level.search().Finding_Obj_sp(k)->worldBox());
     }
-    boxes.push_back(level.Moregames_sp->worldBox());
+    boxes.push_back(level.Moregames_sp()->worldBox());
     if (const eng::Node* root = level.parent()) collectButtonBoxes(*root, boxes);
     return boxes;
 }
@@ -54,7 +54,7 @@ inline std::vector<eng::Rect> obstacles(const level::Phase& level, int except)
 // Taps object k where only it can be hit. Fails the test when there is no such point.
 inline void findObject(Game& game, level::Phase& level, int k)
 {
-    const std::optional<eng::Vec2> at = freePoint(level, level.Finding_Obj_sp[k]->worldBox(), obstacles(level, k));
+    const std::optional<eng::Vec2> at = freePoint(level, level.search().Finding_Obj_sp(k)->worldBox(), obstacles(level, k));
     ASSERT_TRUE(at.has_value()) << level.className() << " object " << k << " cannot be tapped alone";
     game.tap(at->x, at->y);
 }

@@ -60,12 +60,12 @@ void findAll(test::Game& game, std::vector<eng::Vec2>* taps = nullptr)
     for (int k = 1; k <= level::kObjects; ++k) {
         if (k > 1) game.wait(kBetweenFinds);
         const std::optional<eng::Vec2> at =
-            test::freePoint(*level, level->Finding_Obj_sp[k]->worldBox(), test::obstacles(*level, k));
+            test::freePoint(*level, level->search().Finding_Obj_sp(k)->worldBox(), test::obstacles(*level, k));
         ASSERT_TRUE(at.has_value()) << level->className() << " object " << k;
         game.tap(at->x, at->y);
         if (taps) taps->push_back(*at);
     }
-    ASSERT_EQ(level->rightcount, 10);
+    ASSERT_EQ(level->search().rightcount(), 10);
 }
 
 // The ten finds, then the scan (2 s) and the completion (5 s later).
@@ -353,10 +353,10 @@ TEST(MainPathSound, OffOnTheMainScreenSilencesALevelUntilTurnedOnAgain)
     ASSERT_NE(level, nullptr);
     ASSERT_NO_FATAL_FAILURE(test::findObject(game, *level, 1));
     ASSERT_NO_FATAL_FAILURE(test::miss(game, *level));
-    test::tapNode(game, level->Hint_item);
-    test::tapNode(game, level->Pause_item);
+    test::tapNode(game, level->hints().Hint_item());
+    test::tapNode(game, level->pauseMenu().Pause_item());
     ASSERT_TRUE(game.director().isPaused());
-    test::tapNode(game, level->Pause_Home_item);
+    test::tapNode(game, level->pauseMenu().Pause_Home_item());
     game.wait(1);
     ASSERT_EQ(game.runningClass(), "MainScreen");
     EXPECT_EQ(Is_Level_Score, 5);

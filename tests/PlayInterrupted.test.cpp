@@ -23,16 +23,16 @@ TEST(PlayInterrupted, ALevelPausesAndItsClockWaitsForResume)
     game.wait(3.5);
     level::Phase* level = levelOf(game);
     ASSERT_NE(level, nullptr);
-    const int clock = level->Time_Count;
+    const int clock = level->clock().Time_Count();
     leaveAndReturn(game);
     EXPECT_TRUE(game.director().isPaused());
-    ASSERT_NE(level->Pause_Resume_item, nullptr);
+    ASSERT_NE(level->pauseMenu().Pause_Resume_item(), nullptr);
     game.wait(10);
-    EXPECT_EQ(level->Time_Count, clock) << "no time is lost away or after the return";
-    test::tapNode(game, level->Pause_Resume_item);
+    EXPECT_EQ(level->clock().Time_Count(), clock) << "no time is lost away or after the return";
+    test::tapNode(game, level->pauseMenu().Pause_Resume_item());
     EXPECT_FALSE(game.director().isPaused());
     game.wait(1);
-    EXPECT_EQ(level->Time_Count, clock - 1);
+    EXPECT_EQ(level->clock().Time_Count(), clock - 1);
     EXPECT_EQ(test::countOf(game.logTexts(), "Pause_btn_click_Click...."), 1u);
 }
 
@@ -65,7 +65,7 @@ TEST(PlayInterrupted, DuringTheFadeIntoALevel)
     game.wait(3);
     EXPECT_TRUE(game.director().isFading());
     ASSERT_NE(levelOf(game), nullptr);
-    EXPECT_EQ(levelOf(game)->Time_Count, 60);
+    EXPECT_EQ(levelOf(game)->clock().Time_Count(), 60);
 }
 
 // The out-of-hints popup does not stop the clock; an interruption over it does, and
@@ -77,14 +77,14 @@ TEST(PlayInterrupted, OverTheOutOfHintsPopup)
     level::Phase* level = levelOf(game);
     ASSERT_NE(level, nullptr);
     HINTS = 0;
-    test::tapNode(game, level->Hint_item);
+    test::tapNode(game, level->hints().Hint_item());
     game.wait(1); // its grow-in
     ASSERT_FALSE(game.director().isPaused());
-    const int clock = level->Time_Count;
+    const int clock = level->clock().Time_Count();
     leaveAndReturn(game);
     ASSERT_TRUE(game.director().isPaused());
     game.wait(5);
-    EXPECT_EQ(level->Time_Count, clock);
+    EXPECT_EQ(level->clock().Time_Count(), clock);
     game.session().back();
     EXPECT_FALSE(game.director().isPaused());
     EXPECT_EQ(test::countOf(game.logTexts(), "Hint_Resume_game"), 0u);
@@ -149,7 +149,7 @@ TEST(ScreenOn, HeldOnlyWhileALevelIsPlayed)
     play.session().back();
     EXPECT_TRUE(play.director().wantsScreenOn());
     play.wait(62);
-    ASSERT_NE(level->Gameover_sp, nullptr);
+    ASSERT_NE(level->Gameover_sp(), nullptr);
     EXPECT_FALSE(play.director().wantsScreenOn()) << "play is over";
 }
 

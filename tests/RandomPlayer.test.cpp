@@ -135,8 +135,11 @@ TEST_F(Checks, ScoreOffTheFindsAndWrongTouches)
 TEST_F(Checks, RightcountOffTheObjectsFound)
 {
     start("Phase_3");
-    m_driver->screen<level::Phase>()->rightcount = 1;
-    EXPECT_NE(check().find("rightcount is 1 but 0 objects are found"), std::string::npos) << check();
+    ASSERT_EQ(check(), "");
+    // The level cannot be put out of step from outside any more: the check itself.
+    EXPECT_NE(randomplayer::countsProblem(1, 0).find("rightcount is 1 but 0 objects are found"), std::string::npos);
+    EXPECT_NE(randomplayer::countsProblem(11, 11).find("rightcount is 11, past 10"), std::string::npos);
+    EXPECT_EQ(randomplayer::countsProblem(10, 10), "");
 }
 
 TEST_F(Checks, UnlockedCaseOutsideOneToFive)

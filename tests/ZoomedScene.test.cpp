@@ -54,10 +54,10 @@ class ZoomedHits : public testing::TestWithParam<HitCase> {};
 // just beside it is a miss, a tap on it finds it. True when it was tested.
 bool tapBesideThenOn(test::Game& game, level::Phase& level, int k)
 {
-    if (k > 5 && !level.Is_Obj_Open[k]) return false;
-    if (level.Is_Obj_Found[k] != 0) return false;
-    const eng::Rect drawn = level.Finding_Obj_sp[k]->worldBox();
-    EXPECT_NEAR(drawn.width(), level.Finding_Obj_sp[k]->boundingBox().width() * level.zoom().scale(), 0.01f);
+    if (k > 5 && !level.search().Is_Obj_Open(k)) return false;
+    if (level.search().Is_Obj_Found(k) != 0) return false;
+    const eng::Rect drawn = level.search().Finding_Obj_sp(k)->worldBox();
+    EXPECT_NEAR(drawn.width(), level.search().Finding_Obj_sp(k)->boundingBox().width() * level.zoom().scale(), 0.01f);
     const std::vector<eng::Rect> others = test::obstacles(level, k);
     const eng::Vec2 at = test::centre(drawn);
     if (!strictlyInside(playArea(level), at) || inAnyBox(others, at)) return false;
@@ -65,13 +65,13 @@ bool tapBesideThenOn(test::Game& game, level::Phase& level, int k)
     if (const auto beside = besideOf(level, drawn, others)) {
         const int score = Is_Level_Score;
         game.tap(beside->x, beside->y);
-        EXPECT_EQ(level.Is_Obj_Found[k], 0);
+        EXPECT_EQ(level.search().Is_Obj_Found(k), 0);
         EXPECT_EQ(Is_Level_Score, score - 5);
     }
-    const int count = level.rightcount;
+    const int count = level.search().rightcount();
     game.tap(at.x, at.y);
-    EXPECT_EQ(level.Is_Obj_Found[k], 123);
-    EXPECT_EQ(level.rightcount, count + 1);
+    EXPECT_EQ(level.search().Is_Obj_Found(k), 123);
+    EXPECT_EQ(level.search().rightcount(), count + 1);
     game.wait(2.1); // the found object has left for the panel strip
     return true;
 }
@@ -95,16 +95,16 @@ TEST_P(ZoomedHits, TapOnTheDrawnCentreFindsAndBesideMisses)
     EXPECT_GE(inCorners, 1);
     for (int pass = 0; pass < 3; ++pass) {
         for (int k = 1; k <= level::kObjects; ++k) {
-            if (level->Is_Obj_Found[k] != 0) continue;
-            const eng::Vec2 shown = test::centre(level->Finding_Obj_sp[k]->worldBox());
+            if (level->search().Is_Obj_Found(k) != 0) continue;
+            const eng::Vec2 shown = test::centre(level->search().Finding_Obj_sp(k)->worldBox());
             game.session().pan({512 * level->Scale_X - shown.x, 380 * level->Scale_Y - shown.y});
             tapBesideThenOn(game, *level, k);
         }
     }
-    EXPECT_EQ(level->rightcount, 10);
+    EXPECT_EQ(level->search().rightcount(), 10);
     // Two seconds after the tenth find the scan covers the scene, at 1x.
-    EXPECT_NE(level->AV_Bg_sp, nullptr);
-    EXPECT_TRUE(level->zoom().isIdentity());
+    EXPECT_NE(level->scan().AV_Bg_sp(), nullptr);
+    EXPECT_FALSE(level->zoom().isZoomed());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ZoomedHits,
@@ -123,12 +123,12 @@ TEST(ZoomedScene, TheHudStaysAndTakesItsOwnTouches)
     auto* level = game.screen<level::Phase>();
     ASSERT_NE(level, nullptr);
     const std::vector<const eng::Node*> hud = {
-        level->Top_panal_sp, level->Down_Panal_sp, level->Hint_item, level->Pause_item, level->Hint_Count_lbl,
-        level->Time_lbl, level->Time_Count_lbl, level->Score_lbl, level->Score_Total_lbl, level->Moregames_sp,
-        level->Panal_Obj_sp[1], level->Panal_Obj_sp[5], level->Panal_Obj_sp[6]};
+        level->Top_panal_sp(), level->Down_Panal_sp(), level->hints().Hint_item(), level->pauseMenu().Pause_item(), level->hints().Hint_Count_lbl(),
+        level->clock().Time_lbl(), level->clock().Time_Count_lbl(), level->search().Score_lbl(), level->search().Score_Total_lbl(), level->Moregames_sp(),
+        level->search().Panal_Obj_sp(1), level->search().Panal_Obj_sp(5), level->search().Panal_Obj_sp(6)};
     std::vector<eng::Rect> before;
     for (const eng::Node* node : hud) before.push_back(node->worldBox());
-    const eng::Rect backdrop = level->Bg_sp->worldBox();
+    const eng::Rect backdrop = level->Bg_sp()->worldBox();
 
     zoomTo(game, 2.5f, {-100, 60});
     for (size_t i = 0; i < hud.size(); ++i) {
@@ -139,27 +139,27 @@ TEST(ZoomedScene, TheHudStaysAndTakesItsOwnTouches)
         EXPECT_EQ(now.x1, before[i].x1);
         EXPECT_EQ(now.y1, before[i].y1);
     }
-    EXPECT_NEAR(level->Bg_sp->worldBox().width(), backdrop.width() * 2.5f, 0.1f);
+    EXPECT_NEAR(level->Bg_sp()->worldBox().width(), backdrop.width() * 2.5f, 0.1f);
     // The strips and the more-games button are drawn over the zoomed scene, under the buttons.
-    EXPECT_GT(level->Down_Panal_sp->z(), level->Decorate_sp->z());
-    EXPECT_LT(level->Down_Panal_sp->z(), level->Hint_menu->z());
+    EXPECT_GT(level->Down_Panal_sp()->z(), level->Decorate_sp()->z());
+    EXPECT_LT(level->Down_Panal_sp()->z(), level->hints().Hint_menu()->z());
 
     // An object pushed under the bottom strip: a tap there is the strip's, not the object's.
     int under = 0;
     for (int k = 1; k <= 5; ++k) {
         const float y = 100 * level->Scale_Y;
-        game.session().pan({0, y - test::centre(level->Finding_Obj_sp[k]->worldBox()).y});
-        const eng::Rect drawn = level->Finding_Obj_sp[k]->worldBox();
+        game.session().pan({0, y - test::centre(level->search().Finding_Obj_sp(k)->worldBox()).y});
+        const eng::Rect drawn = level->search().Finding_Obj_sp(k)->worldBox();
         const eng::Vec2 at{test::centre(drawn).x, y};
-        if (!drawn.contains(at) || level->Hint_item->worldBox().contains(at)) continue;
+        if (!drawn.contains(at) || level->hints().Hint_item()->worldBox().contains(at)) continue;
         ++under;
         game.tap(at.x, at.y);
-        EXPECT_EQ(level->Is_Obj_Found[k], 0);
+        EXPECT_EQ(level->search().Is_Obj_Found(k), 0);
     }
     EXPECT_GE(under, 1);
     EXPECT_EQ(Is_Level_Score, 0);
     // The hint button still answers where it is drawn.
-    test::tapNode(game, level->Hint_item);
+    test::tapNode(game, level->hints().Hint_item());
     EXPECT_EQ(HINTS, 2);
 }
 
@@ -171,20 +171,20 @@ TEST(ZoomedScene, AFindFliesFromWhereItIsDrawnToItsSlot)
     auto* level = game.screen<level::Phase>();
     ASSERT_NE(level, nullptr);
     zoomTo(game, 2.5f, {0, 0});
-    eng::Sprite* object = level->Finding_Obj_sp[1];
+    eng::Sprite* object = level->search().Finding_Obj_sp(1);
     const eng::Vec2 shown = test::centre(object->worldBox());
     game.session().pan({512 - shown.x, 380 - shown.y});
     const eng::Rect drawn = object->worldBox();
     const float sx = object->scaleX();
     ASSERT_TRUE(strictlyInside(playArea(*level), test::centre(drawn)));
-    const eng::Vec2 target = level->Panal_Obj_sp[1]->position();
+    const eng::Vec2 target = level->search().Panal_Obj_sp(1)->position();
     game.tap(test::centre(drawn).x, test::centre(drawn).y);
-    ASSERT_EQ(level->Is_Obj_Found[1], 123);
+    ASSERT_EQ(level->search().Is_Obj_Found(1), 123);
     EXPECT_EQ(object->zoom(), nullptr);
     EXPECT_NEAR(object->position().x, test::centre(drawn).x, 0.01f);
     EXPECT_NEAR(object->position().y, test::centre(drawn).y, 0.01f);
     EXPECT_FLOAT_EQ(object->scaleX(), sx * 2.5f);
-    EXPECT_EQ(level->Found_plist->position(), object->position());
+    EXPECT_EQ(level->search().Found_plist()->position(), object->position());
     // After the hop of 1 s, half way through the flight of 1 s: half way from where it
     // was drawn to the slot.
     game.wait(1.5);
@@ -192,7 +192,7 @@ TEST(ZoomedScene, AFindFliesFromWhereItIsDrawnToItsSlot)
     EXPECT_NEAR(object->position().y, (test::centre(drawn).y + target.y) / 2, 0.05f);
     EXPECT_FLOAT_EQ(object->scaleX(), 1.1f);
     game.wait(0.6);
-    EXPECT_EQ(object->position(), level->Panal_Down_Pos[1]);
+    EXPECT_EQ(object->position(), level->search().Panal_Down_Pos(1));
 }
 
 // Asked for in a far corner, the hint pans in 0.3 s until its object shows in the play area.
@@ -201,20 +201,20 @@ TEST(ZoomedScene, TheHintPansItsObjectIntoView)
     test::Game game({.scene = "Phase_3"});
     auto* level = game.screen<level::Phase>();
     ASSERT_NE(level, nullptr);
-    const eng::Rect own = level->Finding_Obj_sp[1]->boundingBox();
+    const eng::Rect own = level->search().Finding_Obj_sp(1)->boundingBox();
     // Into the corner diagonally across from object 1.
     const eng::Vec2 push{test::centre(own).x < 512 ? -1e5f : 1e5f, test::centre(own).y < 384 ? -1e5f : 1e5f};
     zoomTo(game, 3, push);
     const eng::Rect area = playArea(*level);
     auto shows = [&] {
-        const eng::Rect r = level->Finding_Obj_sp[1]->worldBox();
+        const eng::Rect r = level->search().Finding_Obj_sp(1)->worldBox();
         return r.x0 >= area.x0 - 0.01f && r.x1 <= area.x1 + 0.01f && r.y0 >= area.y0 - 0.01f && r.y1 <= area.y1 + 0.01f;
     };
     ASSERT_FALSE(shows());
-    test::tapNode(game, level->Hint_item);
+    test::tapNode(game, level->hints().Hint_item());
     const std::vector<const eng::ParticleSystem*> marks = test::particlesOf(*level, "Hint_plist.plist");
     ASSERT_EQ(marks.size(), 1u);
-    EXPECT_EQ(marks[0]->zoom(), &level->zoom());
+    EXPECT_TRUE(level->zoom().holds(*marks[0]));
     game.frames(9);
     EXPECT_FALSE(shows());
     EXPECT_TRUE(level->zoom().isGliding());
@@ -230,9 +230,9 @@ TEST(ZoomedScene, NoZoomBehindThePausePopup)
     test::Game game({.scene = "Phase_2"});
     auto* level = game.screen<level::Phase>();
     ASSERT_NE(level, nullptr);
-    test::tapNode(game, level->Pause_item);
+    test::tapNode(game, level->pauseMenu().Pause_item());
     zoomTo(game, 2, {50, 50});
-    EXPECT_TRUE(level->zoom().isIdentity());
+    EXPECT_FALSE(level->zoom().isZoomed());
 }
 
 enum class Reset { GameOver, Scan, Restart, Home };
@@ -245,7 +245,7 @@ TEST_P(ZoomReset, BackToOneAndTheHudBackInItsPlace)
     auto* level = game.screen<level::Phase>();
     ASSERT_NE(level, nullptr);
     zoomTo(game, 2, {0, 0});
-    ASSERT_FALSE(level->zoom().isIdentity());
+    ASSERT_TRUE(level->zoom().isZoomed());
     switch (GetParam()) {
     case Reset::GameOver:
         game.session().pinch({512, 384}, 0.5f);
@@ -253,26 +253,26 @@ TEST_P(ZoomReset, BackToOneAndTheHudBackInItsPlace)
         test::miss(game, *level);
         game.session().pinch({512, 384}, 2);
         game.wait(0.5);
-        ASSERT_NE(level->Gameover_sp, nullptr);
+        ASSERT_NE(level->Gameover_sp(), nullptr);
         break;
     case Reset::Scan:
         game.session().pinch({512, 384}, 0.5f);
         test::solve(game, *level);
         game.session().pinch({512, 384}, 2);
         game.wait(2.0);
-        ASSERT_NE(level->AV_Bg_sp, nullptr);
+        ASSERT_NE(level->scan().AV_Bg_sp(), nullptr);
         break;
     case Reset::Restart:
     case Reset::Home:
-        test::tapNode(game, level->Pause_item);
-        test::tapNode(game, GetParam() == Reset::Restart ? level->Pause_Restart_item : level->Pause_Home_item);
+        test::tapNode(game, level->pauseMenu().Pause_item());
+        test::tapNode(game, GetParam() == Reset::Restart ? level->pauseMenu().Pause_Restart_item() : level->pauseMenu().Pause_Home_item());
         // Case 2 fades: the level is still drawn for a second, and drawn at 1x.
         ASSERT_EQ(game.director().fadingOutScene()->screen(), level);
         break;
     }
-    EXPECT_TRUE(level->zoom().isIdentity());
-    EXPECT_EQ(level->Down_Panal_sp->z(), 0);
-    EXPECT_EQ(level->Moregames_sp->z(), 0);
+    EXPECT_FALSE(level->zoom().isZoomed());
+    EXPECT_EQ(level->Down_Panal_sp()->z(), 0);
+    EXPECT_EQ(level->Moregames_sp()->z(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, ZoomReset, testing::Values(Reset::GameOver, Reset::Scan, Reset::Restart, Reset::Home));

@@ -35,7 +35,7 @@ double peakMiB()
 // Taps the middle of the part of an object's box that lies in the play area.
 void tapObject(eng::DesktopSession& session, const level::Phase& phase, int k)
 {
-    const eng::Rect box = phase.Finding_Obj_sp[k]->worldBox();
+    const eng::Rect box = phase.search().Finding_Obj_sp(k)->worldBox();
     const float y0 = std::max(box.y0, 136.0f * phase.Scale_Y), y1 = std::min(box.y1, 624.0f * phase.Scale_Y);
     const float x0 = std::max(box.x0, 1.0f), x1 = std::min(box.x1, 1023.0f * phase.Scale_X);
     const eng::Vec2 at{(x0 + x1) / 2, (y0 + y1) / 2};

@@ -107,8 +107,8 @@ public:
         for (int y = 200; y < 600; y += 8) {
             for (int x = 20; x < 1000; x += 8) {
                 const eng::Vec2 at{float(x), float(y)};
-                bool clear = !l.Moregames_sp->worldBox().contains(at);
-                for (int k = 1; k <= level::kObjects; ++k) clear = clear && !l.Finding_Obj_sp[k]->worldBox().contains(at);
+                bool clear = !l.Moregames_sp()->worldBox().contains(at);
+                for (int k = 1; k <= level::kObjects; ++k) clear = clear && !l.search().Finding_Obj_sp(k)->worldBox().contains(at);
                 if (clear) return {x, 768 - y};
             }
         }
@@ -136,7 +136,7 @@ TEST(DesktopZoom, TheWheelZoomsAboutThePointerAndADragPans)
     level::Phase* level = window.level();
     ASSERT_NE(level, nullptr);
     const eng::Vec2 pointer = LevelWindow::inView(300, 400);
-    const eng::Vec2 under = level->zoom().toPart(pointer);
+    const eng::Vec2 under = level->zoom().toScene(pointer);
     window.wheel(300, 400, 3);
     EXPECT_NEAR(level->zoom().scale(), 1.15f * 1.15f * 1.15f, 1e-4f);
     expectNear(level->zoom().toView(under), pointer);
@@ -157,9 +157,9 @@ TEST(DesktopZoom, TheWheelZoomsAboutThePointerAndADragPans)
     }
     // Neither the wheel nor the drags touched the game.
     EXPECT_EQ(Is_Level_Score, 0);
-    EXPECT_EQ(level->rightcount, 0);
+    EXPECT_EQ(level->search().rightcount(), 0);
     window.wheel(300, 400, -20);
-    EXPECT_TRUE(level->zoom().isIdentity());
+    EXPECT_FALSE(level->zoom().isZoomed());
 }
 
 // A left click in the play area is a touch the moment the button goes down.
@@ -219,7 +219,7 @@ TEST(DesktopZoom, ThePointerOfTheXServerZoomsAndPans)
     };
     ASSERT_TRUE(moveTo(300, 400));
     window.stepUntil([] { return false; }, 200); // the pointer's move arrives, and does nothing
-    const eng::Vec2 under = level->zoom().toPart(LevelWindow::inView(300, 400));
+    const eng::Vec2 under = level->zoom().toScene(LevelWindow::inView(300, 400));
     ASSERT_TRUE(xdotool("click --repeat 3 --delay 30 4"));
     EXPECT_TRUE(window.stepUntil([&] { return level->zoom().scale() > 1.5f; })) << level->zoom().scale();
     EXPECT_NEAR(level->zoom().scale(), 1.15f * 1.15f * 1.15f, 1e-3f);
@@ -236,9 +236,9 @@ TEST(DesktopZoom, ThePointerOfTheXServerZoomsAndPans)
     expectNear(level->zoom().offset(), {before.x - 60, before.y + 20});
 
     ASSERT_TRUE(xdotool("click --repeat 30 --delay 5 5"));
-    EXPECT_TRUE(window.stepUntil([&] { return level->zoom().isIdentity(); }));
+    EXPECT_TRUE(window.stepUntil([&] { return !level->zoom().isZoomed(); }));
     EXPECT_EQ(Is_Level_Score, 0);
-    EXPECT_EQ(level->rightcount, 0);
+    EXPECT_EQ(level->search().rightcount(), 0);
 }
 
 } // namespace

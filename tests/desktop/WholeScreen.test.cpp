@@ -153,16 +153,16 @@ Layout layoutAt(int width, int height)
         auto* phase = window.screen<level::Phase>();
         if (!phase) return layout;
         EXPECT_EQ(window.director().visibleSize(), eng::kFrameUnits);
-        phase->Time_Count = 1;
+        phase->clock().setSecondsLeft(1);
         window.wait(4);
-        if (!phase->Gameover_sp || !phase->Pause_Restart_item || !phase->Pause_Home_item) {
+        if (!phase->Gameover_sp() || !phase->pauseMenu().Pause_Restart_item() || !phase->pauseMenu().Pause_Home_item()) {
             ADD_FAILURE() << "no game-over popup at " << width << "x" << height;
             return layout;
         }
-        layout.nodes.push_back({"game-over panel", placedInFrame(window, *phase->Gameover_sp)});
-        layout.nodes.push_back({"Restart", placedInFrame(window, *phase->Pause_Restart_item)});
-        layout.nodes.push_back({"Home", placedInFrame(window, *phase->Pause_Home_item)});
-        layout.nodes.push_back({"clock 00:00", placedInFrame(window, *phase->Time_Count_lbl)});
+        layout.nodes.push_back({"game-over panel", placedInFrame(window, *phase->Gameover_sp())});
+        layout.nodes.push_back({"Restart", placedInFrame(window, *phase->pauseMenu().Pause_Restart_item())});
+        layout.nodes.push_back({"Home", placedInFrame(window, *phase->pauseMenu().Pause_Home_item())});
+        layout.nodes.push_back({"clock 00:00", placedInFrame(window, *phase->clock().Time_Count_lbl())});
         layout.frameWidth = window.session().canvas().fit().width();
         layout.frameHeight = window.session().canvas().fit().height();
     }
@@ -225,21 +225,21 @@ TEST(WholeScreen, PressesBesideTheFrameStartNothing)
     ASSERT_NE(phase, nullptr);
     const eng::WindowFit& fit = window.session().canvas().fit();
     ASSERT_GT(fit.left, 20);
-    const eng::Rect box = phase->Finding_Obj_sp[4]->worldBox();
+    const eng::Rect box = phase->search().Finding_Obj_sp(4)->worldBox();
     ASSERT_LT(box.x0, 0) << "the object no longer reaches beside the frame";
     const float y = fit.toPixels({0, 554}).y;
-    const std::string score = phase->Score_Count_lbl->text();
+    const std::string score = phase->search().Score_Count_lbl()->text();
     for (float x : {fit.left - 8, fit.left - 2}) {
         window.session().handle(mouse(SDL_MOUSEBUTTONDOWN, x, y));
         window.session().handle(mouse(SDL_MOUSEBUTTONUP, x, y));
         window.wait(0.2);
-        EXPECT_EQ(phase->Is_Obj_Found[4], 0) << "pressed at x " << x;
-        EXPECT_EQ(phase->Score_Count_lbl->text(), score) << "a miss was counted at x " << x;
+        EXPECT_EQ(phase->search().Is_Obj_Found(4), 0) << "pressed at x " << x;
+        EXPECT_EQ(phase->search().Score_Count_lbl()->text(), score) << "a miss was counted at x " << x;
     }
     window.session().handle(mouse(SDL_MOUSEBUTTONDOWN, fit.left + 6, y));
     window.session().handle(mouse(SDL_MOUSEBUTTONUP, fit.left + 6, y));
     window.wait(0.2);
-    EXPECT_NE(phase->Is_Obj_Found[4], 0); // the game marks a found object 123
+    EXPECT_NE(phase->search().Is_Obj_Found(4), 0); // the game marks a found object 123
 }
 
 // On an accelerated renderer a steady level presents only the frames in which

@@ -103,7 +103,7 @@ TEST(DesktopWindow, ResizeAndFullscreenMidLevelRefitTheSameFrame)
     ASSERT_NE(phase, nullptr);
     const eng::Scene* scene = window.director().runningScene();
     const std::uint64_t frame = window.director().frame();
-    const int clock = phase->Time_Count;
+    const int clock = phase->clock().Time_Count();
     const Pixels before = read(window);
     ASSERT_TRUE(before.surface);
 
@@ -141,7 +141,7 @@ TEST(DesktopWindow, ResizeAndFullscreenMidLevelRefitTheSameFrame)
         EXPECT_EQ(window.screen<level::Phase>(), phase) << step.what;
         EXPECT_EQ(window.director().visibleSize(), (eng::Size{1024, 768})) << step.what;
         EXPECT_EQ(window.director().frame(), frame) << step.what;
-        EXPECT_EQ(phase->Time_Count, clock) << step.what;
+        EXPECT_EQ(phase->clock().Time_Count(), clock) << step.what;
         EXPECT_FLOAT_EQ(phase->Scale_X, 1.0f) << step.what;
     }
 }
@@ -154,8 +154,8 @@ TEST(DesktopWindow, LeavingALevelFreesItsPictures)
     window.session().frames(3);
     auto* phase = window.screen<level::Phase>();
     ASSERT_NE(phase, nullptr);
-    const std::string background = phase->Bg_sp->picture();
-    const std::string object = phase->Finding_Obj_sp[1]->picture();
+    const std::string background = phase->Bg_sp()->picture();
+    const std::string object = phase->search().Finding_Obj_sp(1)->picture();
     EXPECT_TRUE(window.session().canvas().holds(background));
     EXPECT_TRUE(window.session().canvas().holds(object));
     // Drawn at its own size, the background needs no dense raster.
@@ -165,8 +165,8 @@ TEST(DesktopWindow, LeavingALevelFreesItsPictures)
     window.key(SDLK_ESCAPE);
     ASSERT_TRUE(window.director().isPaused());
     window.session().frames(2);
-    ASSERT_NE(phase->Pause_Home_item, nullptr);
-    window.tapCentreOf(*phase->Pause_Home_item);
+    ASSERT_NE(phase->pauseMenu().Pause_Home_item(), nullptr);
+    window.tapCentreOf(*phase->pauseMenu().Pause_Home_item());
     window.session().frames(80);
     auto* main = window.screen<screens::MainScreen>();
     ASSERT_NE(main, nullptr);
@@ -380,8 +380,8 @@ TEST(DesktopWindow, MissingPictureShowsThePlaceholderAgainWhenItsSceneIsBuiltAga
         window.session().frames(5);
         auto* phase = window.screen<level::Phase>();
         ASSERT_NE(phase, nullptr);
-        ASSERT_EQ(phase->Finding_Obj_sp[3]->picture(), "Finding_Obj_1_3.png");
-        EXPECT_GT(magentaIn(read(window), window.session().canvas().fit(), *phase->Finding_Obj_sp[3]), 200);
+        ASSERT_EQ(phase->search().Finding_Obj_sp(3)->picture(), "Finding_Obj_1_3.png");
+        EXPECT_GT(magentaIn(read(window), window.session().canvas().fit(), *phase->search().Finding_Obj_sp(3)), 200);
         // Left: the level's pictures go; then the level is built again.
         window.director().replaceScene(window.app().makeScene("MainScreen"));
         window.director().applyPendingChange();
@@ -565,7 +565,7 @@ TEST(DesktopWindow, LostFocusPausesALevelUntilResume)
     window.session().frames(150);
     auto* phase = window.screen<level::Phase>();
     ASSERT_NE(phase, nullptr);
-    const int clock = phase->Time_Count;
+    const int clock = phase->clock().Time_Count();
     ASSERT_LT(clock, 60);
     window.windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     EXPECT_TRUE(window.director().isPaused());
@@ -574,12 +574,12 @@ TEST(DesktopWindow, LostFocusPausesALevelUntilResume)
     window.windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     EXPECT_TRUE(window.director().isFrameLoopRunning());
     window.session().frames(180);
-    EXPECT_EQ(phase->Time_Count, clock);
-    ASSERT_NE(phase->Pause_Resume_item, nullptr);
-    window.tapCentreOf(*phase->Pause_Resume_item);
+    EXPECT_EQ(phase->clock().Time_Count(), clock);
+    ASSERT_NE(phase->pauseMenu().Pause_Resume_item(), nullptr);
+    window.tapCentreOf(*phase->pauseMenu().Pause_Resume_item());
     EXPECT_FALSE(window.director().isPaused());
     window.session().frames(60);
-    EXPECT_EQ(phase->Time_Count, clock - 1);
+    EXPECT_EQ(phase->clock().Time_Count(), clock - 1);
 }
 
 } // namespace

@@ -83,9 +83,9 @@ public:
         level::Phase& phase = level();
         std::vector<eng::Rect> boxes;
         for (int k = 1; k <= level::kObjects; ++k) {
-            if (k != except) boxes.push_back(phase.Finding_Obj_sp[static_cast<size_t>(k)]->worldBox());
+            if (k != except) boxes.push_back(phase.search().Finding_Obj_sp(k)->worldBox());
         }
-        boxes.push_back(phase.Moregames_sp->worldBox());
+        boxes.push_back(phase.Moregames_sp()->worldBox());
         collectButtonBoxes(*m_driver.running(), boxes);
         return boxes;
     }
@@ -119,12 +119,12 @@ public:
         tapOnly("Pause_Resume_item");
         wait(0.3);
         for (int k = 1; k <= level::kObjects; ++k) {
-            const eng::Rect box = level().Finding_Obj_sp[static_cast<size_t>(k)]->worldBox();
+            const eng::Rect box = level().search().Finding_Obj_sp(k)->worldBox();
             tapIn(within(box), obstacles(k), eng::formatString("object %d", k));
             wait(0.2);
         }
-        if (level().rightcount != level::kObjects) {
-            throw StepFailure{eng::formatString("%d objects found, not 10", level().rightcount)};
+        if (level().search().rightcount() != level::kObjects) {
+            throw StepFailure{eng::formatString("%d objects found, not 10", level().search().rightcount())};
         }
         wait(7.5);
         expect("Level_Complite_Screen");

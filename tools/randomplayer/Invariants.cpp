@@ -49,21 +49,23 @@ long labelsNamed(const level::Phase& level, std::string_view name)
 long objectsFound(const level::Phase& level)
 {
     long found = 0;
-    for (int k = 1; k <= level::kObjects; ++k) found += level.Is_Obj_Found[static_cast<size_t>(k)] != 0 ? 1 : 0;
+    for (int k = 1; k <= level::kObjects; ++k) found += level.search().Is_Obj_Found(k) != 0 ? 1 : 0;
     return found;
 }
 
 std::string checkCounts(const level::Phase& level)
 {
-    const long found = objectsFound(level);
-    if (level.rightcount != found) {
-        return eng::formatString("rightcount is %d but %ld objects are found", level.rightcount, found);
-    }
-    if (level.rightcount > level::kObjects) return eng::formatString("rightcount is %d, past 10", level.rightcount);
-    return {};
+    return countsProblem(level.search().rightcount(), objectsFound(level));
 }
 
 } // namespace
+
+std::string countsProblem(int rightcount, long found)
+{
+    if (rightcount != found) return eng::formatString("rightcount is %d but %ld objects are found", rightcount, found);
+    if (rightcount > level::kObjects) return eng::formatString("rightcount is %d, past 10", rightcount);
+    return {};
+}
 
 long PlayStats::solved() const
 {
@@ -172,8 +174,8 @@ std::string Invariants::checkLevel(eng::Engine& engine)
     if (!level) return {};
     const long plus = labelsNamed(*level, "Plus_Score_lbl");
     const long minus = labelsNamed(*level, "Minus_Score_lbl");
-    if (plus != level->rightcount) {
-        return eng::formatString("%ld finds shown but rightcount is %d", plus, level->rightcount);
+    if (plus != level->search().rightcount()) {
+        return eng::formatString("%ld finds shown but rightcount is %d", plus, level->search().rightcount());
     }
     if (Is_Level_Score != 10 * plus - 5 * minus) {
         return eng::formatString("Is_Level_Score is %d after %ld finds and %ld wrong touches", Is_Level_Score, plus,
@@ -183,8 +185,8 @@ std::string Invariants::checkLevel(eng::Engine& engine)
         return eng::formatString("Is_Level_Score is %d but the log adds up to %ld", Is_Level_Score, m_expectedScore);
     }
     if (HINTS < 0 || HINTS > 3) return eng::formatString("HINTS is %d", HINTS);
-    if (level->Time_Count < 0 || level->Time_Count > 60) {
-        return eng::formatString("Time_Count is %d", level->Time_Count);
+    if (level->clock().Time_Count() < 0 || level->clock().Time_Count() > 60) {
+        return eng::formatString("Time_Count is %d", level->clock().Time_Count());
     }
     return {};
 }

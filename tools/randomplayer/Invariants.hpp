@@ -36,6 +36,10 @@ struct PlayStats {
     long solved() const;
 };
 
+// What is wrong with a level's count of finds against the objects it marks found, or
+// an empty string. The level keeps the two together; this is the check that says so.
+std::string countsProblem(int rightcount, long found);
+
 class Invariants {
 public:
     explicit Invariants(PlayStats& stats) : m_stats(stats) {}

@@ -50,17 +50,17 @@ void addNamed(const eng::Scene& scene, std::string_view name, std::vector<eng::R
 void forwardInLevel(const eng::Scene& scene, const level::Phase& level, Random& random, std::vector<eng::Rect>& out)
 {
     // A popup first: whatever is open covers the scene.
-    if (level.Gameover_sp) {
+    if (level.Gameover_sp()) {
         addNamed(scene, random.chance(0.7) ? "Pause_Restart_item" : "Pause_Home_item", out);
         return;
     }
     // A closed popup is moved far off the screen, not removed.
     const float right = level.Scale_X * 1024;
-    if (level.Out_Of_Hint_item && level.Out_Of_Hint_item->worldBox().x0 < right) {
+    if (level.hints().Out_Of_Hint_item() && level.hints().Out_Of_Hint_item()->worldBox().x0 < right) {
         addNamed(scene, random.chance(0.8) ? "Pause_Resume_item" : "Out_Of_Hint_Home_item", out);
         return;
     }
-    if (level.Pause_Bg_item && level.Pause_Bg_item->worldBox().x0 < right) {
+    if (level.pauseMenu().Pause_Bg_item() && level.pauseMenu().Pause_Bg_item()->worldBox().x0 < right) {
         addNamed(scene, random.chance(0.85) ? "Pause_Resume_item" : "Pause_Restart_item", out);
         return;
     }
@@ -69,8 +69,8 @@ void forwardInLevel(const eng::Scene& scene, const level::Phase& level, Random& 
     if (r < 0.1) return addNamed(scene, "Hint_item", out);
     if (r < 0.13) return addNamed(scene, "Pause_item", out);
     for (size_t k = 1; k <= level::kObjects; ++k) {
-        const bool open = k <= 5 || level.Is_Obj_Open[k];
-        if (open && level.Is_Obj_Found[k] == 0) out.push_back(level.Finding_Obj_sp[k]->worldBox());
+        const bool open = k <= 5 || level.search().Is_Obj_Open(k);
+        if (open && level.search().Is_Obj_Found(k) == 0) out.push_back(level.search().Finding_Obj_sp(k)->worldBox());
     }
     if (out.size() > 1) {
         const eng::Rect one = out[static_cast<size_t>(random.below(static_cast<long>(out.size())))];
