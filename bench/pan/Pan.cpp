@@ -125,8 +125,8 @@ int main(int argc, char** argv)
                          "veltrane: first frame shown %.1f ms after the process started\n"
                          "veltrane: zoom %.2f, %ld frames, %ld drawn, median drawn frame %.2f ms, mean drawn frame %.2f ms, cpu %.2f s, "
                          "cpu after the first frame %.3f s, cpu after step 120 %.3f s, peak memory %.1f MiB\n",
-                         stats.firstFrameMs, level ? (level->Bg_sp->worldBox().x1 - level->Bg_sp->worldBox().x0) /
-                                                         level->Bg_sp->contentSize().width : 0.0f,
+                         stats.firstFrameMs, level ? (level->Bg_sp()->worldBox().x1 - level->Bg_sp()->worldBox().x0) /
+                                                         level->Bg_sp()->contentSize().width : 0.0f,
                          stats.steps, stats.draws, median(stats.drawMs), mean(stats.drawMs), cpu,
                          cpu - stats.firstFrameCpu, settledCpu < 0 ? 0.0 : cpu - settledCpu,
                          static_cast<double>(usage.ru_maxrss) / 1024.0);

@@ -169,7 +169,7 @@ TEST(PresentOnChange, WindowDrawsOnlyWhatChanged)
         ASSERT_NE(phase, nullptr);
         const test::Pixels shown = test::read(window);
         presents = canvas.presents();
-        phase->Finding_Obj_sp[1]->setVisible(false);
+        phase->search().Finding_Obj_sp(1)->setVisible(false);
         session.draw();
         EXPECT_EQ(canvas.presents(), presents + 1);
         const test::Pixels gone = test::read(window);
