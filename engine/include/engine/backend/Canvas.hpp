@@ -14,6 +14,7 @@ namespace eng {
 class Director;
 class Label;
 class ParticleSystem;
+class Zoom;
 
 class Canvas {
 public:
@@ -27,6 +28,10 @@ public:
     virtual void drawParticles(const ParticleSystem& system, const Affine& parentToView, float opacity) = 0;
     // Covers the whole view (the fade).
     virtual void fillView(Color color) = 0;
+    // What is drawn from here on belongs to the part of the scene that `zoom` zooms
+    // and pans (null: to none). A canvas may compose such a part once and move it
+    // while it only pans.
+    virtual void zoomedPart(const Zoom* zoom) { (void)zoom; }
 };
 
 // Draws the running scene (and, during a fade, the scene fading out) in drawing order.
