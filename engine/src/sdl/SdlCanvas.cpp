@@ -34,7 +34,7 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, AssetLibrary& assets, bool smooth)
 
 void SdlCanvas::clear(Color color) { m_frame.begin(color); }
 
-void SdlCanvas::drawPicture(std::string_view name, const Affine& toView, Size size, float opacity)
+void SdlCanvas::drawPicture(std::string_view name, const Affine& toView, Size size, float opacity, Reach reach)
 {
     // Beside a frame narrower than the output, a full-width picture continues in its
     // wide painting, if the pack has one.
@@ -53,14 +53,15 @@ void SdlCanvas::drawPicture(std::string_view name, const Affine& toView, Size si
             }
         }
     }
-    drawNamed(name, toView, size, opacity, false);
+    drawNamed(name, toView, size, opacity, reach == Reach::Screen);
 }
 
-void SdlCanvas::drawNamed(std::string_view name, const Affine& toView, Size size, float opacity, bool wide)
+void SdlCanvas::drawNamed(std::string_view name, const Affine& toView, Size size, float opacity, bool besideFrame)
 {
     std::optional<Placement> placement = place(toView, size, fit());
-    if (!placement || outsideFrame(*placement, fit())) return;
-    placement->besideFrame = wide;
+    if (!placement) return;
+    placement->besideFrame = besideFrame;
+    if (besideFrame ? outsideOutput(*placement, m_frame.outputRect()) : outsideFrame(*placement, fit())) return;
     m_pictures.draw(name, *placement, toByte(opacity));
 }
 
@@ -103,6 +104,7 @@ void SdlCanvas::drawParticles(const ParticleSystem& system, const Affine& parent
         c.b = toByte(p.b);
         c.a = toByte(p.a * opacity);
         c.blend = blend;
+        c.wide = true;
         m_frame.add(c);
     }
 }

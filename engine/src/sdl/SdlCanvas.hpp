@@ -71,7 +71,7 @@ public:
     long presents() const { return m_frame.presents(); }
 
     void clear(Color color) override;
-    void drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity) override;
+    void drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity, Reach reach) override;
     void drawText(const Label& label, const Affine& toView, float opacity) override;
     void drawParticles(const ParticleSystem& system, const Affine& parentToView, float opacity) override;
     void fillView(Color color) override;
@@ -80,7 +80,7 @@ public:
     void drawNotice(const Label& label);
 
 private:
-    void drawNamed(std::string_view name, const Affine& toView, Size size, float opacity, bool wide);
+    void drawNamed(std::string_view name, const Affine& toView, Size size, float opacity, bool besideFrame);
 
     AssetLibrary& m_assets;
     std::map<std::string, bool, std::less<>> m_hasWide; // picture: whether the pack paints it wide

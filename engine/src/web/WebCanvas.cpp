@@ -172,7 +172,7 @@ void WebCanvas::fillView(Color color)
     m_frame.push_back(std::move(c));
 }
 
-void WebCanvas::drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity)
+void WebCanvas::drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity, Reach reach)
 {
     std::string file(picture);
     Affine m = toView;
@@ -200,7 +200,7 @@ void WebCanvas::drawPicture(std::string_view picture, const Affine& toView, Size
     Command c;
     c.kind = Command::Kind::Picture;
     c.id = id;
-    c.flag = wide && m_fit.left >= 1 ? 1 : 0;
+    c.flag = (wide && m_fit.left >= 1) || reach == Reach::Screen ? 1 : 0;
     c.numbers = {m.a, m.b, m.c, m.d, m.tx, m.ty, size.width, size.height, opacity};
     m_frame.push_back(std::move(c));
 }
