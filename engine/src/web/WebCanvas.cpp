@@ -191,11 +191,20 @@ void WebCanvas::drawPicture(std::string_view picture, const Affine& toView, Size
     }
     const Size raster = wide ? m_assets.listedSize(file).value_or(size) : m_assets.picture(file).size;
     const float enlarged = std::hypot(m.a, m.b) * m_fit.scaleX * size.width / std::max(1.0f, raster.width);
-    int id = pictureId(rasterFor(file, enlarged));
-    // Still decoding (the screen just grew denser): the first raster meanwhile.
+    const std::string drawnFrom = rasterFor(file, enlarged);
+    int id = pictureId(drawnFrom);
     if (!vt_picture_ready(id)) {
         m_incomplete = true;
-        id = pictureId(file);
+        // Still decoding: another raster of it that is in meanwhile. A popup growing in
+        // is drawn small from the dense raster decoded for its full size; a screen that
+        // just grew denser draws the first raster.
+        const std::string other = drawnFrom == file ? std::string(kDenseRasterFolder) + "/" + file : file;
+        const auto known = m_pictures.find(other);
+        if (known != m_pictures.end() && vt_picture_ready(known->second)) {
+            id = known->second;
+        } else {
+            id = pictureId(file);
+        }
     }
     Command c;
     c.kind = Command::Kind::Picture;
