@@ -9,6 +9,8 @@
 
 namespace game {
 
+AppDelegate::AppDelegate() { installScreens(); }
+
 eng::AppConfig AppDelegate::config() const
 {
     return {.name = "Veltrane",

@@ -6,6 +6,7 @@ namespace game {
 
 class AppDelegate : public eng::Application {
 public:
+    AppDelegate();
     eng::AppConfig config() const override;
     bool didFinishLaunching() override;
     void didEnterBackground() override;

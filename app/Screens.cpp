@@ -14,21 +14,14 @@
 namespace game {
 namespace {
 
-using Factory = std::unique_ptr<eng::Scene> (*)();
-
-struct Entry {
-    ScreenId id;
-    Factory factory;
-};
-
 template <class T>
-constexpr Entry entry()
+constexpr ScreenEntry entry()
 {
     return {T::kId, &T::createScene};
 }
 
 // The one table of screens: every id, in the order of ScreenId.
-constexpr Entry kScreens[] = {
+constexpr ScreenEntry kScreens[] = {
     entry<screens::MainScreen>(), entry<screens::Exit_File>(), entry<screens::Level_Screen>(),
     entry<screens::Select_File>(), entry<screens::Level_Complite_Screen>(), entry<level::Phase_1>(),
     entry<level::Phase_2>(), entry<level::Phase_3>(), entry<level::Phase_4>(), entry<level::Phase_5>(),
@@ -46,11 +39,11 @@ static_assert(coversEveryId(), "the screen table holds every ScreenId once, in o
 
 } // namespace
 
-std::unique_ptr<eng::Scene> makeScreen(ScreenId id) { return kScreens[static_cast<size_t>(id)].factory(); }
+void installScreens() { installScreenTable(kScreens); }
 
 std::unique_ptr<eng::Scene> makeScreen(std::string_view className)
 {
-    for (const Entry& e : kScreens) {
+    for (const ScreenEntry& e : kScreens) {
         if (screenName(e.id) == className) return e.factory();
     }
     return nullptr;
@@ -59,7 +52,7 @@ std::unique_ptr<eng::Scene> makeScreen(std::string_view className)
 std::vector<std::string_view> screenNames()
 {
     std::vector<std::string_view> names;
-    for (const Entry& e : kScreens) names.push_back(screenName(e.id));
+    for (const ScreenEntry& e : kScreens) names.push_back(screenName(e.id));
     return names;
 }
 

@@ -10,6 +10,10 @@
 
 namespace game {
 
+// Hands the table of every screen to the game (game::makeScreen); the application
+// object does it when it is made.
+void installScreens();
+
 // A new scene of the named screen class, built at once; null for an unknown name.
 std::unique_ptr<eng::Scene> makeScreen(std::string_view className);
 std::vector<std::string_view> screenNames();

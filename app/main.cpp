@@ -77,26 +77,16 @@ std::optional<eng::DesktopOptions> parseDesktopOptions(const std::vector<std::st
                 options.width = size->width;
                 options.height = size->height;
             }
-        } else if (reader.is("--settings")) {
-            if (auto value = reader.text()) {
-                // An empty path would quietly be the player's own save.
-                if (value->empty()) reader.refuse("--settings takes a file name, not an empty one");
-                options.settingsPath = *value;
-            }
-        } else if (reader.is("--assets")) {
-            if (auto value = reader.text()) options.assetDirectory = *value;
         } else if (reader.is("--renderer")) {
             if (auto value = reader.choice({"software", "accelerated"}, "--renderer takes software or accelerated")) {
                 options.renderer = *value == "software" ? eng::RendererChoice::Software : eng::RendererChoice::Accelerated;
             }
-        } else if (reader.is("--scene")) {
-            if (auto value = reader.text()) options.scene = *value;
         } else if (reader.is("--frames")) {
             // 0 runs until the window closes, as no --frames does.
             if (auto frames = reader.number(0, kMaxFrames, "--frames takes a whole number from 0 to 1000000000")) {
                 options.frameLimit = static_cast<long>(*frames);
             }
-        } else {
+        } else if (!eng::readRunPlace(reader, {options.settingsPath, options.assetDirectory, options.scene})) {
             reader.refuseUnknown();
         }
     }

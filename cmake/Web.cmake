@@ -20,17 +20,25 @@ add_subdirectory(engine)
 
 include(cmake/GameLibrary.cmake)
 
+# The browser backend: the engine's alone, like the desktop's SDL2 backend.
 set(web_library "${CMAKE_CURRENT_SOURCE_DIR}/engine/src/web")
-file(GLOB WEB_SOURCES CONFIGURE_DEPENDS engine/src/web/*.cpp platform/web/*.cpp)
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS engine/src/web/*.cpp)
 file(GLOB WEB_LIBRARIES CONFIGURE_DEPENDS engine/src/web/library_*.js)
 add_library(veltrane_web STATIC ${WEB_SOURCES})
 target_include_directories(veltrane_web PRIVATE engine/src/web)
-target_link_libraries(veltrane_web PUBLIC veltrane_game)
+target_link_libraries(veltrane_web PUBLIC veltrane_engine)
+add_dependencies(veltrane_web veltrane_include_direction)
+
+# The bridge's page side, on the bridge's interface and the page.
+file(GLOB WEB_BRIDGE_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp)
+add_library(veltrane_web_bridge STATIC ${WEB_BRIDGE_SOURCES})
+target_link_libraries(veltrane_web_bridge PUBLIC veltrane_platform PRIVATE veltrane_web)
+veltrane_expose(veltrane_web_bridge platform/web)
 
 # The page's game. The page brings the pack in (web/make-site.mjs lays out its packs):
 # the first before main() runs, the rest while the game runs.
 add_executable(veltrane app/web/PageMain.cpp)
-target_link_libraries(veltrane PRIVATE veltrane_web)
+target_link_libraries(veltrane PRIVATE veltrane_game veltrane_web veltrane_web_bridge)
 set(page_link_options
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sINITIAL_MEMORY=33554432
   "-sEXPORTED_FUNCTIONS=_main,_vt_dump,_vt_settings,_vt_first_frame_drawn,_vt_back,_vt_interrupt"

@@ -2,6 +2,8 @@
 // The game's screens by id: every change of screen names its target here, so a
 // misspelt screen does not compile. Each id's class name (what the runner prints and
 // `--scene` takes) is written once, in screenName().
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -56,9 +58,22 @@ constexpr std::optional<ScreenId> levelScreen(int caseNumber)
     return kLevels[caseNumber - 1];
 }
 
-// A new scene of the screen, built at once; null when its build fails. The table
-// behind it is the composition root's (app/Screens.cpp): a screen names the others
-// by id and never includes them.
+// What builds one screen's scene; null when its build fails.
+using ScreenFactory = std::unique_ptr<eng::Scene> (*)();
+
+struct ScreenEntry {
+    ScreenId id;
+    ScreenFactory factory;
+};
+
+inline constexpr std::size_t kScreenCount = std::size(kAllScreens);
+
+// The composition root (app/) knows every screen class; it hands its table, one entry
+// per id in the order of ScreenId, to the game at start-up, before the first screen is
+// made. A screen names the others by id and never includes them.
+void installScreenTable(const ScreenEntry (&table)[kScreenCount]);
+
+// A new scene of the screen, built at once; null when its build fails.
 std::unique_ptr<eng::Scene> makeScreen(ScreenId id);
 
 } // namespace game

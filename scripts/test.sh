@@ -28,3 +28,4 @@ scripts/web.sh --build-only
 tests/web/runner-parity.sh
 tests/web/font-coverage.sh
 tests/web/run.sh
+tests/web/engines.sh

@@ -32,6 +32,11 @@ TEST(CommandLine, RefusesABadOptionWithOneLineAndStatusTwo)
         {headless + " --fullscreen", "unknown option --fullscreen"},
         {" --headless", "--headless needs --script FILE"},
         {" --bridge web", "--bridge takes none or jvm"},
+        // The clauses both modes take, refused alike in each.
+        {" --settings ''", "--settings takes a file name, not an empty one"},
+        {headless + " --settings ''", "--settings takes a file name, not an empty one"},
+        {" --assets", "--assets needs a value"},
+        {headless + " --scene", "--scene needs a value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);

@@ -22,10 +22,8 @@ void LineStream::put(char c)
         m_line += c;
         return;
     }
-    if (m_keep > 0) {
-        m_recent.push_back(m_line);
-        while (m_recent.size() > m_keep) m_recent.pop_front();
-    }
+    m_recent.push_back(m_line);
+    while (m_recent.size() > kRecentLines) m_recent.pop_front();
     // The handler may print (a check's diag line goes through this stream again).
     const std::string line = std::move(m_line);
     m_line.clear();

@@ -16,9 +16,9 @@ public:
     using Handler = std::function<void(std::string_view line)>;
     explicit LineStream(Handler handler) : m_handler(std::move(handler)) {}
 
-    // The last lines seen, oldest first, for failure reports.
+    // The last kRecentLines lines seen, oldest first, for failure reports.
+    static constexpr size_t kRecentLines = 40;
     const std::deque<std::string>& recent() const { return m_recent; }
-    void keepRecent(size_t count) { m_keep = count; }
 
 protected:
     int_type overflow(int_type c) override;
@@ -30,7 +30,6 @@ private:
     Handler m_handler;
     std::string m_line;
     std::deque<std::string> m_recent;
-    size_t m_keep = 40;
 };
 
 // The text of a string member ("key":"text"), unescaped only for \" and \\, or

@@ -95,4 +95,22 @@ void OptionReader::refuse(std::string message)
     if (!refused()) m_error = std::move(message);
 }
 
+bool readRunPlace(OptionReader& reader, const RunPlaces& places)
+{
+    if (reader.is("--settings")) {
+        if (auto value = reader.text()) {
+            // An empty path would quietly be the player's own save.
+            if (value->empty()) reader.refuse("--settings takes a file name, not an empty one");
+            places.settingsPath = *value;
+        }
+    } else if (reader.is("--assets")) {
+        if (auto value = reader.text()) places.assetDirectory = *value;
+    } else if (reader.is("--scene")) {
+        if (auto value = reader.text()) places.scene = *value;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 } // namespace eng

@@ -26,11 +26,6 @@ bool FingerGestures::isHolding() const
     return std::any_of(m_fingers.begin(), m_fingers.end(), [](const Finger& f) { return f.role == Role::Held; });
 }
 
-bool FingerGestures::isGesturing() const
-{
-    return std::any_of(m_fingers.begin(), m_fingers.end(), [](const Finger& f) { return f.role == Role::Gesture; });
-}
-
 int FingerGestures::freeTouchId() const
 {
     int id = 1;

@@ -17,21 +17,11 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
             if (auto size = reader.size({16, 16}, {16384, 16384}, "--size takes WxH, each 16 to 16384, for example 1024x768")) {
                 options.size = {static_cast<float>(size->width), static_cast<float>(size->height)};
             }
-        } else if (reader.is("--settings")) {
-            if (auto value = reader.text()) {
-                // An empty path would quietly be the player's own save.
-                if (value->empty()) reader.refuse("--settings takes a file name, not an empty one");
-                options.settingsPath = *value;
-            }
-        } else if (reader.is("--assets")) {
-            if (auto value = reader.text()) options.assetDirectory = *value;
         } else if (reader.is("--seed")) {
             if (auto seed = reader.number(0, std::numeric_limits<std::uint64_t>::max(), "--seed takes a whole number")) {
                 options.seed = *seed;
             }
-        } else if (reader.is("--scene")) {
-            if (auto value = reader.text()) options.scene = *value;
-        } else {
+        } else if (!readRunPlace(reader, {options.settingsPath, options.assetDirectory, options.scene})) {
             reader.refuseUnknown();
         }
     }

@@ -118,7 +118,6 @@ void Node::runAction(ActionPtr action)
     m_actions.push_back(std::move(action));
 }
 
-void Node::stopAllActions() { m_actions.clear(); }
 
 void Node::advanceActions(Ticks dt)
 {

@@ -92,18 +92,6 @@ bool PictureCache::holdsDense(std::string_view name) const
     return it != m_pictures.end() && it->second.dense.texture != nullptr;
 }
 
-std::uint64_t PictureCache::bytes() const
-{
-    std::uint64_t bytes = 0;
-    for (const auto& [name, p] : m_pictures) {
-        for (const Raster* r : {&p.base, &p.dense}) {
-            if (r->texture && r->texture != m_placeholder) bytes += std::uint64_t(r->crop.w) * std::uint64_t(r->crop.h) * 4;
-        }
-        bytes += std::uint64_t(p.sizedW) * std::uint64_t(p.sizedH) * 4;
-    }
-    return bytes;
-}
-
 PictureCache::Raster PictureCache::load(const std::string& path, bool reportFailure)
 {
     Raster raster;

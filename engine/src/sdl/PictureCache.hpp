@@ -41,7 +41,6 @@ public:
     bool holds(std::string_view name) const { return m_pictures.count(name) != 0; }
     bool holdsDense(std::string_view name) const;
     size_t count() const { return m_pictures.size(); }
-    std::uint64_t bytes() const;
 
 private:
     // One decoded raster. `crop` is the part of the whole picture the texture holds,

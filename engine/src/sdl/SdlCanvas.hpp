@@ -48,8 +48,6 @@ public:
     bool holds(std::string_view picture) const { return m_pictures.holds(picture); }
     bool holdsDense(std::string_view picture) const { return m_pictures.holdsDense(picture); }
     size_t pictureCount() const { return m_pictures.count(); }
-    // Bytes of pixels held by pictures and their sized copies (4 per pixel).
-    std::uint64_t pictureBytes() const { return m_pictures.bytes(); }
 
     // Carries out the frame's drawing; call it after drawFrame() and before presenting.
     void finishFrame() { m_frame.finish(); }

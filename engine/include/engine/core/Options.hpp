@@ -62,4 +62,17 @@ private:
     std::string m_error;
 };
 
+// Where a run of the game keeps its files and where it starts.
+struct RunPlaces {
+    std::string& settingsPath;
+    std::string& assetDirectory;
+    std::string& scene;
+};
+
+// The clauses that the game's window and its runner take alike: --settings FILE (a
+// name, never an empty one), --assets DIR and --scene NAME. Reads the current option
+// into `places` when it is one of them (or refuses its value) and returns true; false
+// for any other option.
+bool readRunPlace(OptionReader& reader, const RunPlaces& places);
+
 } // namespace eng

@@ -33,7 +33,6 @@ public:
     void poll(double ms);
 
     bool isHolding() const;
-    bool isGesturing() const;
 
 private:
     enum class Role { Held, Touch, Gesture, Ignored };

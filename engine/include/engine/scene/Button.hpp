@@ -22,7 +22,6 @@ public:
     const std::string& picture() const { return m_selected ? m_pressed : m_normal; }
     const std::string& normalPicture() const { return m_normal; }
     const std::string& pressedPicture() const { return m_pressed; }
-    bool isSelected() const { return m_selected; }
     void setSelected(bool selected) { m_selected = selected; }
     bool canBeHit() const;
     void activate();

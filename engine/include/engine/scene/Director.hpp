@@ -74,8 +74,6 @@ public:
 
     // The view.
     Size visibleSize() const { return m_visibleSize; }
-    Vec2 visibleOrigin() const { return {0, 0}; }
-    void setVisibleSize(Size size) { m_visibleSize = size; }
     bool hasView() const { return m_hasView; }
     // Creates the view (the window, on a desktop) and takes its visible size. Without
     // a view factory (headless) the view keeps the configured size. A factory that

@@ -26,7 +26,6 @@ public:
     const std::string& font() const { return m_def.font; }
     float fontSize() const { return m_def.size; }
     Color color() const { return m_def.color; }
-    void setColor(Color color) { m_def.color = color; }
     TextAlignment alignment() const { return m_def.alignment; }
 
     std::string_view kind() const override { return "label"; }

@@ -64,13 +64,9 @@ public:
 
     int z() const { return m_z; }
     void setZ(int z);
-    std::uint64_t arrival() const { return m_arrival; }
 
     Size contentSize() const { return m_contentSize; }
 
-    // Layer-like nodes (scenes, layers, button groups) put their bottom-left corner at
-    // their position; every other node is anchored at its centre.
-    bool isAnchoredAtCorner() const { return m_cornerAnchored; }
 
     // The camera-orbit flip state, for drawing: the picture is turned about its
     // vertical axis by this many degrees (it shows edge-on at 90 and 270).
@@ -99,7 +95,6 @@ public:
 
     // Actions. start() runs at once; the first advance comes with the next frame.
     void runAction(ActionPtr action);
-    void stopAllActions();
     size_t runningActions() const { return m_actions.size(); }
 
     // Timers, keyed by handler name. Arming a key that is already armed changes
@@ -122,6 +117,8 @@ public:
 
 protected:
     void setContentSize(Size size) { m_contentSize = size; }
+    // Layer-like nodes (scenes, layers, button groups) put their bottom-left corner at
+    // their position; every other node is anchored at its centre.
     void setAnchoredAtCorner(bool corner) { m_cornerAnchored = corner; }
 
 private:

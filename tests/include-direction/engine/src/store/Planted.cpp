@@ -1,0 +1,3 @@
+// The engine's insides may reach each other, never the game.
+#include "app/Screens.hpp"
+#include "core/RegularFile.hpp"

@@ -1,0 +1,2 @@
+// A fuzz target links the engine alone.
+#include "game/Globals.hpp"

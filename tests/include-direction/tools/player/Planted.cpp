@@ -1,0 +1,2 @@
+// A tool uses the engine's public headers, not its insides.
+#include "engine/src/store/AtomicFile.hpp"
