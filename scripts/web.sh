@@ -60,14 +60,9 @@ rsvg-convert -a -w 384 -h 384 --page-width 512 --page-height 512 --left 64 --top
 for size in 192 512; do
   pngquant --force --speed 1 --output "$site.new/icon-$size.png" 256 "$site.new/icon-$size.png"
 done
-# The title's first frame on a fresh start, which the page draws before the game arrives:
-# the native runner's dump of it (a first start: a settings file of its own, not there yet).
-fresh=$(mktemp -d)
-printf 'dump\n' > "$fresh/script"
-"$native/veltrane" --headless --script "$fresh/script" --settings "$fresh/settings.ini" \
-  --assets "$native/assets" > build-web/first-frame.txt
-rm -rf "$fresh"
-node web/make-site.mjs build-web/pack build-web/cmake "$site.new" build-web/first-frame.txt
+# The game's screen classes (which the packs may name) and the title's first frame on a
+# fresh start, which the page draws before the game arrives, come from the native runner.
+node web/make-site.mjs build-web/pack build-web/cmake "$site.new" "$native/veltrane" "$native/assets"
 rm -rf "$site"
 mv "$site.new" "$site"
 echo "web.sh: built $site"

@@ -34,8 +34,6 @@ void vt_draw_particles(const float* data, int count, int additive);
 namespace eng {
 namespace {
 
-// Past this enlargement of a picture's first raster, its dense raster is drawn.
-constexpr float kDenseFromScale = 1.25f;
 // Past this share of the canvas changed, the frame is drawn whole.
 constexpr double kMostChangedShare = 0.7;
 // A still beginning of the frames is kept on a canvas of its own once frames change
@@ -337,19 +335,17 @@ void WebCanvas::drawPicture(std::string_view picture, const Affine& toView, Size
     std::string file(picture);
     Affine m = toView;
     bool wide = false;
-    if (hasWide(picture) && spansFrameWidth(toView, size, m_fit.view.width)) {
-        const std::string painted = widePictureName(picture);
-        const PictureInfo listed = m_assets.picture(file);
-        const std::optional<Size> wideSize = m_assets.listedSize(painted);
-        if (!listed.placeholder && wideSize && wideSize->height == listed.size.height) {
-            const WidePlacement at = placeWide(toView, size, listed.size.width, wideSize->width);
-            file = painted;
-            m = at.toView;
-            size = at.size;
+    Size raster{};
+    if (hasWide(picture)) {
+        if (std::optional<WideDrawing> painting = wideDrawingOf(m_assets, picture, toView, size, m_fit.view.width)) {
+            file = std::move(painting->picture);
+            m = painting->at.toView;
+            size = painting->at.size;
+            raster = painting->raster;
             wide = true;
         }
     }
-    const Size raster = wide ? m_assets.listedSize(file).value_or(size) : m_assets.picture(file).size;
+    if (!wide) raster = m_assets.picture(file).size;
     const float enlarged = std::hypot(m.a, m.b) * m_fit.scaleX * size.width / std::max(1.0f, raster.width);
     const std::string drawnFrom = rasterFor(file, enlarged);
     int id = pictureId(drawnFrom);

@@ -13,6 +13,7 @@
 #include "WebCanvas.hpp"
 #include "WebInput.hpp"
 #include "WebStore.hpp"
+#include "engine/backend/FrameDrawList.hpp"
 #include "engine/backend/FramePacer.hpp"
 #include "engine/backend/Lifecycle.hpp"
 #include "engine/backend/ViewPlacement.hpp"
@@ -33,6 +34,7 @@ void vt_status(const char* text);
 void vt_later(void (*task)());
 void vt_page_attach();
 void vt_screen_on(int on);
+void vt_first_frame(const char* fingerprint);
 }
 
 namespace eng {
@@ -101,6 +103,9 @@ EM_BOOL onFrame(double now, void*)
         page.canvas->beginFrame();
         drawFrame(director, *page.canvas);
         page.canvas->endFrame();
+        // The page keeps the first frame's fingerprint: on the next load it draws its own
+        // copy of the first frame only when the site's has the same one.
+        if (!page.firstFrameDrawn) vt_first_frame(drawListOf(director, page.engine->assets(), kFrameUnits).fingerprint().c_str());
         page.firstFrameDrawn = true;
     }
     vt_frame_cost(emscripten_get_now() - start);

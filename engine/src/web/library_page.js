@@ -30,6 +30,12 @@ mergeInto(LibraryManager.library, {
     setTimeout(() => {{{ makeDynCall('v', 'task') }}}(), 0);
   },
 
+  // The fingerprint of the game's first frame (FrameDrawList): the page keeps it.
+  vt_first_frame: function (fingerprintPtr) {
+    const page = Module['veltranePage'];
+    if (page && page.firstFrame) page.firstFrame(UTF8ToString(fingerprintPtr));
+  },
+
   vt_ended: function () {
     const page = Module['veltranePage'];
     if (page && page.ended) page.ended();
