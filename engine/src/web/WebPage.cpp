@@ -21,6 +21,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/Json.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/input/TouchTargets.hpp"
 #include "engine/runner/SceneDump.hpp"
 
 extern "C" {
@@ -232,6 +233,20 @@ EMSCRIPTEN_KEEPALIVE const char* vt_dump()
         json.field("picturesPending", eng::g_page->canvas ? eng::g_page->canvas->pending() : 0);
         json.key("scenes");
         eng::writeSceneStack(json, director);
+        // What answers a touch on the running scene: each target's drawn box and the
+        // box it takes touches in, in view units (y up), front last.
+        json.key("targets").beginArray();
+        if (const eng::Scene* scene = director.runningScene()) {
+            std::vector<eng::TouchTarget> targets;
+            eng::collectTouchTargets(*scene, targets);
+            for (const eng::TouchTarget& t : targets) {
+                json.beginObject().field("name", t.name);
+                json.key("drawn").beginArray().value(t.drawn.x0).value(t.drawn.y0).value(t.drawn.x1).value(t.drawn.y1).endArray();
+                json.key("touch").beginArray().value(t.touch.x0).value(t.touch.y0).value(t.touch.x1).value(t.touch.y1).endArray();
+                json.endObject();
+            }
+        }
+        json.endArray();
     }
     json.endObject();
     eng::g_page->hookText = json.str();

@@ -61,6 +61,10 @@ public:
     static constexpr float kDragSlopPoints = 8;
     void setDragSlop(float units) { m_dragSlop = units; }
     float dragSlop() const { return m_dragSlop; }
+    // The smallest box, in view units, that a button or card answers a touch within
+    // (see TouchTargets.hpp); none by default.
+    void setMinimumTarget(Size units) { m_minimumTarget = units; }
+    Size minimumTarget() const { return m_minimumTarget; }
     // Whether the running scene takes touches beside the frame (it is zoomed in).
     bool takesWholeScreen() const;
 
@@ -114,6 +118,7 @@ private:
     std::vector<Claim> m_claims;
     std::vector<Held> m_held;
     float m_dragSlop = kDragSlopPoints;
+    Size m_minimumTarget;
     std::uint64_t m_nextId = 1;
     int m_dispatchDepth = 0;
 };
