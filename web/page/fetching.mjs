@@ -13,6 +13,19 @@ export function counted(response, onBytes) {
   return new Response(response.body.pipeThrough(counter), { headers: response.headers });
 }
 
+// A player leaving the page while a file comes: the browser drops the fetch, which is
+// no failure to report. A navigation that did not happen after all (nothing unloaded
+// within a few seconds) leaves failures reported again. True while leaving.
+const kLeavingMs = 3000;
+export function watchLeaving() {
+  let leaving = false;
+  const leave = () => { leaving = true; setTimeout(() => { leaving = false; }, kLeavingMs); };
+  window.addEventListener('beforeunload', leave);
+  window.addEventListener('pagehide', leave);
+  window.addEventListener('pageshow', () => { leaving = false; });
+  return () => leaving;
+}
+
 // `asked`: a request sent earlier ({controlled, response}), as the page's head sends the
 // first pack's.
 export function makeFetcher(cacheName) {

@@ -71,9 +71,10 @@ async function installPack(state, i, blob) {
 }
 
 // `dense`: whether this screen draws the dense rasters; `fs()`: the game's file system
-// once it runs; `onArrived(i)` after a pack is in; `onProgress()` as a pack's bytes come.
-// `leaving()`: whether the player is leaving the page (a dropped fetch is no failure).
-export function makePacks({ site, dense, hook, fetchKept, fs, onArrived, onProgress, leaving = () => false, clock = performance }) {
+// once it runs; `onArrived(i)` after a pack is in; `onProgress()` as a pack's bytes come;
+// `leaving()`: the player is leaving the page (a failed fetch is then no news).
+export function makePacks({ site, dense, hook, fetchKept, fs, onArrived, onProgress, leaving = () => false,
+                            clock = performance }) {
   const wanted = wantedOn(dense);
   const state = {
     site, dense, hook, fs, onArrived, clock,

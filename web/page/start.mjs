@@ -5,7 +5,7 @@ import { fitCanvas } from './fit.mjs';
 import { isDenseScreen } from './dense.mjs';
 import { makeStatusLine } from './status.mjs';
 import { makeHook, recordMessage, recordCost, recordPicture } from './test-hook.mjs';
-import { makeFetcher } from './fetching.mjs';
+import { makeFetcher, watchLeaving } from './fetching.mjs';
 import { makePacks, ASSETS } from './packs.mjs';
 import { makeGate } from './gate.mjs';
 import { drawsEarlyTitle, keepFirstFrame, drawEarlyTitle } from './early-title.mjs';
@@ -27,18 +27,6 @@ function fitPage(canvas) {
   document.addEventListener('contextmenu', e => e.preventDefault());
   document.addEventListener('gesturestart', e => e.preventDefault());
   document.addEventListener('dblclick', e => e.preventDefault());
-}
-
-// A player leaving the page while a pack comes: the browser drops the fetch, which is
-// no failure to report. A navigation that did not happen after all (nothing unloaded
-// within a few seconds) leaves failures reported again.
-function watchLeaving() {
-  let leaving = false;
-  const leave = () => { leaving = true; setTimeout(() => { leaving = false; }, 3000); };
-  window.addEventListener('beforeunload', leave);
-  window.addEventListener('pagehide', leave);
-  window.addEventListener('pageshow', () => { leaving = false; });
-  return () => leaving;
 }
 
 // What the first frame does not need comes after it, so that it has the whole link:
@@ -149,6 +137,13 @@ function gameSide({ canvas, hook, status, packs, gate, bar, title, loaded, keepe
     ended() {
       hook.ended = true;
       status.keep('Veltrane has ended. Reload the page to play again.');
+      // Not the game's last frozen dialog: a screen of the page's own, with a way back
+      // in. An installed app's window closes where the browser lets a page close it.
+      byId('ended').classList.add('shown');
+      byId('play-again').addEventListener('click', () => location.reload(), { once: true });
+      if (matchMedia('(display-mode: standalone)').matches || matchMedia('(display-mode: fullscreen)').matches) {
+        try { window.close(); } catch (e) { /* the window stays, with its screen */ }
+      }
     },
     sceneReady: gate.sceneReady,
     // A picture's pixels: a Blob, null while its pack is still coming, undefined for a
