@@ -116,9 +116,9 @@ TEST_F(FrameDrawListTest, WhatABoxCannotHoldIsKeptByItsKind)
 TEST_F(FrameDrawListTest, APointLandsOnTheTopmostPictureThatHoldsIt)
 {
     m_list.clear(eng::Color::black());
-    m_list.drawPicture("bg.png", {1, 0, 0, 1, 0, 0}, {1024, 768}, 1);
+    m_list.drawPicture("bg.png", {1, 0, 0, 1, 0, 0}, {1024, 768}, 1, eng::Reach::Frame);
     // 10..210 across, 648..748 down.
-    m_list.drawPicture("p.png", {2, 0, 0, 2, 10, 20}, {100, 50}, 1);
+    m_list.drawPicture("p.png", {2, 0, 0, 2, 10, 20}, {100, 50}, 1, eng::Reach::Frame);
     m_list.drawText(eng::Label({.font = "f.ttf", .text = "OVER"}), {1, 0, 0, 1, 0, 0}, 1);
     // (point) -> the picture it lands on
     const std::pair<eng::Vec2, std::string> cases[] = {
@@ -131,7 +131,7 @@ TEST_F(FrameDrawListTest, APointLandsOnTheTopmostPictureThatHoldsIt)
     for (const auto& [point, picture] : cases) EXPECT_EQ(m_list.pictureAt(point), picture) << point.x << "," << point.y;
     // A dimming fill over the frame (a popup's) is what lies under a point beside the popup.
     m_list.fillView({0, 0, 0, 128});
-    m_list.drawPicture("p.png", {1, 0, 0, 1, 400, 400}, {100, 50}, 1);
+    m_list.drawPicture("p.png", {1, 0, 0, 1, 400, 400}, {100, 50}, 1, eng::Reach::Frame);
     EXPECT_EQ(m_list.pictureAt({100, 700}), "");
     EXPECT_EQ(m_list.pictureAt({450, 340}), "p.png");
 }

@@ -11,8 +11,9 @@ export const ASSETS = '/assets/';
 const kSliceMs = 6;
 // A failed pack is fetched again from the start after this long.
 const kRetryMs = 3000;
-// Background packs in flight at once.
-export const kPacksInFlight = 2;
+// Background packs in flight at once: on a phone's network (150 ms before each first
+// byte) two left the link idle about 0.8 s of a 20 s first visit, three 0.2 s.
+export const kPacksInFlight = 3;
 
 // The folders a file's path needs, outermost first.
 export function foldersOf(path) {
