@@ -43,7 +43,8 @@ function makeNextVersion(from, change) {
     page = page.split(pack.url).join(url).replace(`"url":"${url}","bytes":${pack.bytes}`, `"url":"${url}","bytes":${bytes.length}`);
     worker = worker.split(pack.url).join(url);
   }
-  const stamp = text => text.replace(/const VERSION = '([^']*)'/g, "const VERSION = '$1-next'");
+  // The stamp alone (the worker's own check for it reads alike).
+  const stamp = text => text.replace(/const VERSION = '([^']*)'/, "const VERSION = '$1-next'");
   writeFileSync(join(next, 'index.html'), stamp(page));
   writeFileSync(join(next, 'sw.js'), stamp(worker));
   for (const name of ['index.html', 'sw.js']) for (const suffix of ['.br', '.gz']) rmSync(join(next, name + suffix), { force: true });

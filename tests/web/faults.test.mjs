@@ -128,3 +128,39 @@ test('a pack whose size disagrees with the site\'s list is not retried in silenc
   await waitForScene(page, 'Level_Screen', 20_000);
   await expect(page.locator('#waiting')).toBeHidden();
 });
+
+test('a new version while a tab still loads: the old version\'s pack gone, the player is told to reload, and the reload plays the new one', async ({ page }) => {
+  test.setTimeout(120_000);
+  const path = packPath(index, 'case-4');
+  // The old version's case 4 never comes while it is the server's.
+  server.fail(exact(path), 'hold', Infinity);
+  await page.goto(server.base + 'manifest.webmanifest');
+  await page.evaluate(() => localStorage.setItem('veltrane-settings', JSON.stringify({
+    format: 1, files: { 'settings.txt': 'veltrane-settings 1\nint GET_LEVEL_NO 5\nbool isRunMoreThanOnce true\nend\n' } })));
+  await page.goto(server.base);
+  await firstFrame(page);
+  await page.waitForFunction(() => !!navigator.serviceWorker.controller, null, { timeout: 20_000 });
+  const first = await page.evaluate(() => window.veltrane.version);
+  // A new build is deployed: case 4's pack has new bytes, the old one is gone.
+  const next = server.nextVersion({ change: ['case-4'] });
+  expect(packPath(next, 'case-4')).not.toBe(path);
+  server.clear();
+  server.release();
+  await tapNode(page, 'Touch_area_sp.2');
+  await waitForScene(page, 'Level_Screen');
+  await tapNode(page, 'Touch_area_sp.4');
+  await waitForScene(page, 'Select_File');
+  await expect.poll(async () => (await page.evaluate(() => window.veltrane.dump())).fading, { timeout: 10_000 }).toBe(false);
+  await tapNode(page, 'Cops_sp');
+  await expect(page.locator('#waiting-text')).toHaveText('A new version of the game is out. Reload the page to play on.', { timeout: 30_000 });
+  await Promise.all([page.waitForEvent('load', { timeout: 30_000 }), page.locator('#waiting-again').click()]);
+  await firstFrame(page);
+  expect(await page.evaluate(() => window.veltrane.version)).toBe(first + '-next');
+  await tapNode(page, 'Touch_area_sp.2');
+  await waitForScene(page, 'Level_Screen');
+  await tapNode(page, 'Touch_area_sp.4');
+  await waitForScene(page, 'Select_File');
+  await expect.poll(async () => (await page.evaluate(() => window.veltrane.dump())).fading, { timeout: 10_000 }).toBe(false);
+  await tapNode(page, 'Cops_sp');
+  await waitForScene(page, 'Phase_4', 30_000);
+});
