@@ -10,6 +10,8 @@
 //   stall     the headers and half the bytes, then nothing more
 //   die       the headers and half the bytes, then the connection cut
 //   hold      no answer at all until release(), then whatever the server answers then
+// fillQuota(page, bytes) leaves the site's origin that much room for its storage (the
+// browser's own quota, through its DevTools protocol), as a phone nearly full does.
 // nextVersion({ change }) serves a new version of the site from then on: its stamp
 // differs, and each pack named in `change` has new bytes, so the old one's name is gone.
 import { cpSync, mkdtempSync, readFileSync, writeFileSync, rmSync, existsSync } from 'node:fs';
@@ -124,3 +126,10 @@ export async function startFaultServer(info) {
 // The pack's path in the list of a site, by its name.
 export const packPath = (index, name) => '/' + index.packs.find(p => p.name === name).url;
 export const exact = path => new RegExp('^' + path.replace(/[.*+?^${}()|[\]\\]/g, '\\$&') + '$');
+
+// The site's storage quota on this browser set to `bytes` (Chromium's DevTools protocol).
+export async function fillQuota(page, base, bytes) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin: new URL(base).origin, quotaSize: bytes });
+  return cdp;
+}

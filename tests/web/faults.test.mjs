@@ -2,7 +2,7 @@
 // verified bytes are installed or kept, every wait ends, a failing file is tried a
 // bounded number of times and then the player is told, with a way to try again.
 import { test, expect } from '@playwright/test';
-import { startFaultServer, siteIndex, packPath, exact } from './fault-server.mjs';
+import { startFaultServer, siteIndex, packPath, exact, fillQuota } from './fault-server.mjs';
 import { tapNode, waitForScene } from './helpers.mjs';
 
 const index = siteIndex();
@@ -163,4 +163,16 @@ test('a new version while a tab still loads: the old version\'s pack gone, the p
   await expect.poll(async () => (await page.evaluate(() => window.veltrane.dump())).fading, { timeout: 10_000 }).toBe(false);
   await tapNode(page, 'Cops_sp');
   await waitForScene(page, 'Phase_4', 30_000);
+});
+
+test('a storage too full to keep the game for offline play is said, and the game plays on', async ({ page }) => {
+  // Room for the first pack, not for the rest.
+  await fillQuota(page, server.base, 400_000);
+  await page.goto(server.base);
+  await firstFrame(page);
+  await expect(page.locator('#status')).toHaveText(
+    'The game could not be kept for offline play: this browser\u2019s storage is full.', { timeout: 30_000 });
+  await expect(page.locator('#status')).toBeVisible();
+  await tapNode(page, 'Touch_area_sp.2');
+  await waitForScene(page, 'Level_Screen');
 });
