@@ -176,3 +176,26 @@ test('a storage too full to keep the game for offline play is said, and the game
   await tapNode(page, 'Touch_area_sp.2');
   await waitForScene(page, 'Level_Screen');
 });
+
+test('a resize while the page\'s own title waits for the game draws the title again at the new size', async ({ page }) => {
+  // The game never comes meanwhile.
+  server.fail(exact('/' + index.wasm), 'hold', Infinity);
+  await page.goto(server.base);
+  await page.waitForFunction(() => window.veltrane && window.veltrane.titleShownAt > 0, null, { timeout: 30_000 });
+  // The share of the canvas's pixels that are not black, and its size.
+  const drawn = () => page.evaluate(() => {
+    const c = document.getElementById('game');
+    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let lit = 0;
+    for (let i = 0; i < data.length; i += 4) if (data[i] + data[i + 1] + data[i + 2] > 30) lit++;
+    return [c.width, c.height, Math.round(100 * lit / (data.length / 4))];
+  });
+  const before = await drawn();
+  expect(before[2]).toBeGreaterThan(50);
+  for (const [width, height] of [[1280, 720], [900, 800]]) {
+    await page.setViewportSize({ width, height });
+    await expect.poll(drawn, { timeout: 10_000 }).toEqual([width, height, expect.any(Number)]);
+    await expect.poll(async () => (await drawn())[2], { timeout: 10_000 }).toBeGreaterThan(50);
+  }
+  expect(await page.evaluate(() => window.veltrane.firstFrameAt)).toBe(0);
+});

@@ -64,17 +64,32 @@ function gameSide({ canvas, hook, status, packs, gate, bar, title, trouble }) {
 }
 
 // The title the page draws: once it is all drawn, the cover lifts and the bar says the
-// game is coming.
+// game is coming. A canvas re-fitted before the game's first frame (a resize, a turn)
+// is blank: the title is drawn again at its new size.
 function showTitle({ canvas, site, lead, hook, bar, title, trouble }) {
   const files = new Map(site.packs[0].files.filter(f => f[1] === 'p').map(f => [f[0], f]));
-  lead.then(blob => drawEarlyTitle(canvas, site.first, blob, files, () => hook.firstFrameAt > 0)).then(drawn => {
-    if (!drawn) return;
+  const game = () => hook.firstFrameAt > 0;
+  const shown = () => {
     title.drawn = true;
     hook.titleShownAt = performance.now();
     if (window.veltraneKeepFrames) hook.titleImage = canvas.toDataURL();
     byId('loading').style.display = 'none';
     bar.coming();
     trouble.moved();
+  };
+  const refitted = () => new Promise(resolve => {
+    window.addEventListener('resize', resolve, { once: true });
+    window.addEventListener('orientationchange', resolve, { once: true });
+  });
+  lead.then(async blob => {
+    while (!game()) {
+      // False when the game drew first or the canvas was re-fitted meanwhile.
+      const drawn = await drawEarlyTitle(canvas, site.first, blob, files, game);
+      if (!drawn) continue;
+      if (!title.drawn) shown();
+      hook.titleDraws = (hook.titleDraws || 0) + 1;
+      await refitted();
+    }
   }).catch(e => console.warn('the title before the game: ' + e.message));
 }
 
