@@ -166,35 +166,42 @@ void WebCanvas::fillView(Color color)
     m_frame.push_back(std::move(c));
 }
 
-void WebCanvas::drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity)
+int WebCanvas::rasterId(const std::string& file, const Affine& m, Size size, Size raster)
 {
-    std::string file(picture);
-    Affine m = toView;
-    bool wide = false;
-    Size raster{};
-    if (hasWide(picture)) {
-        if (std::optional<WideDrawing> painting = wideDrawingOf(m_assets, picture, toView, size, m_fit.view.width)) {
-            file = std::move(painting->picture);
-            m = painting->at.toView;
-            size = painting->at.size;
-            raster = painting->raster;
-            wide = true;
-        }
-    }
-    if (!wide) raster = m_assets.picture(file).size;
     const float enlarged = std::hypot(m.a, m.b) * m_fit.scaleX * size.width / std::max(1.0f, raster.width);
-    int id = pictureId(rasterFor(file, enlarged));
+    const int id = pictureId(rasterFor(file, enlarged));
+    if (vt_picture_ready(id)) return id;
     // Still decoding (the screen just grew denser): the first raster meanwhile.
-    if (!vt_picture_ready(id)) {
-        m_incomplete = true;
-        id = pictureId(file);
-    }
+    m_incomplete = true;
+    return pictureId(file);
+}
+
+void WebCanvas::pushPicture(int id, const Affine& m, Size size, float opacity, bool wide)
+{
     Command c;
     c.kind = Command::Kind::Picture;
     c.id = id;
-    c.flag = wide && m_fit.left >= 1 ? 1 : 0;
+    c.flag = wide ? 1 : 0;
     c.numbers = {m.a, m.b, m.c, m.d, m.tx, m.ty, size.width, size.height, opacity};
     m_frame.push_back(std::move(c));
+}
+
+void WebCanvas::drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity)
+{
+    const std::string file(picture);
+    if (hasWide(picture)) {
+        if (std::optional<WideDrawing> painting = wideDrawingOf(m_assets, picture, toView, size, m_fit.view.width)) {
+            const int id = rasterId(painting->picture, painting->at.toView, painting->at.size, painting->raster);
+            // A painting still decoding (the window just grew wider) while the listed
+            // picture is there: that one meanwhile, rather than a frame without either.
+            if (vt_picture_ready(id) || !vt_picture_ready(pictureId(file))) {
+                pushPicture(id, painting->at.toView, painting->at.size, opacity, m_fit.left >= 1);
+                return;
+            }
+            m_incomplete = true;
+        }
+    }
+    pushPicture(rasterId(file, toView, size, m_assets.picture(file).size), toView, size, opacity, false);
 }
 
 void WebCanvas::drawText(const Label& label, const Affine& m, float opacity)

@@ -73,6 +73,10 @@ private:
     // The file a picture drawn `enlarged` times its first raster is drawn from.
     std::string rasterFor(const std::string& file, float enlarged);
     bool hasWide(std::string_view picture);
+    // The id of the raster `file` is drawn from through `m` at `size` (its first raster
+    // while a dense one is still decoding).
+    int rasterId(const std::string& file, const Affine& m, Size size, Size raster);
+    void pushPicture(int id, const Affine& m, Size size, float opacity, bool wide);
     void loadFont(const std::string& file);
 
     AssetLibrary& m_assets;
