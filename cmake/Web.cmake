@@ -41,7 +41,7 @@ add_executable(veltrane app/web/PageMain.cpp)
 target_link_libraries(veltrane PRIVATE veltrane_game veltrane_web veltrane_web_bridge)
 set(page_link_options
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sINITIAL_MEMORY=33554432
-  "-sEXPORTED_FUNCTIONS=_main,_vt_dump,_vt_settings,_vt_first_frame_drawn,_vt_back,_vt_interrupt"
+  "-sEXPORTED_FUNCTIONS=_main,_vt_dump,_vt_settings,_vt_first_frame_drawn,_vt_back,_vt_interrupt,_vt_redraw_whole"
   "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,FS,addRunDependency,removeRunDependency")
 foreach(library IN LISTS WEB_LIBRARIES)
   # SHELL: keeps each flag with its file (CMake would merge the repeated flag).

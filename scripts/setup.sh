@@ -16,14 +16,15 @@ play=(
 # emscripten; pngquant and webp for the page's pack; dpkg-dev unpacks FreeType's source package.
 web=(emscripten pngquant webp dpkg-dev)
 # The window under Xvfb, the sanitizer and fuzz builds, valgrind, the Java bridge, the
-# package checks and the browser tests.
+# package checks and the browser tests (Chromium; Firefox ESR, and WebKitGTK's MiniBrowser
+# through its WebDriver, with a PulseAudio null sink for their sound).
 test=(
   xvfb xauth
   clang libclang-rt-14-dev valgrind
   openjdk-17-jdk-headless maven libmaven-compiler-plugin-java libmaven-resources-plugin-java
   libmaven-jar-plugin-java libsurefire-java junit4
   file lintian appstream desktop-file-utils xdotool
-  chromium
+  chromium firefox-esr webkit2gtk-driver pulseaudio
 )
 case "${1:-all}" in
   play) packages=("${play[@]}") ;;

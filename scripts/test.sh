@@ -26,5 +26,8 @@ export VELTRANE_PRESET=ci
 tests/web/pack.sh
 scripts/web.sh --build-only
 tests/web/runner-parity.sh
+# The script's numbers (subnormals, signed zeros, each field's ends, inf and nan, hex) read alike by both.
+tests/web/script-numbers.sh
 tests/web/font-coverage.sh
 tests/web/run.sh
+tests/web/engines.sh

@@ -109,10 +109,17 @@ Parsed parse(std::vector<std::string> args)
             if (auto n = reader.number(1, 9, "--count takes 1 to 9")) p.count = *n;
         } else if (reader.is("--mode")) {
             if (auto mode = reader.choice({"fast", "slow"}, "--mode takes fast or slow")) p.mode = *mode;
+        } else if (reader.is("--range")) {
+            // Two values, each read whatever became of the first, as a careless program would.
+            const auto low = reader.number(0, 9, "--range takes a low end 0 to 9");
+            const auto high = reader.number(0, 9, "--range takes a high end 0 to 9");
+            if (low && high) p.count = *high - *low;
         } else {
             reader.refuseUnknown();
         }
     }
+    // A check of the whole line after the walk, not guarded by refused(), as the bridge's is.
+    if (p.flag && p.name.empty()) reader.refuse("--flag goes with --name");
     p.error = reader.error();
     EXPECT_EQ(reader.refused(), !p.error.empty());
     return p;
@@ -147,6 +154,12 @@ TEST(OptionsTest, RefusesOnceWithTheFirstFault)
         // The first refusal wins; the walk stops there.
         {{"--count", "x", "--bogus"}, "--count takes 1 to 9"},
         {{"--bogus", "--count", "x"}, "unknown option --bogus"},
+        // A second refusal, inside one option or after the walk, never replaces the first.
+        {{"--range", "x", "y"}, "--range takes a low end 0 to 9"},
+        {{"--range", "x"}, "--range takes a low end 0 to 9"},
+        {{"--flag", "--count", "x"}, "--count takes 1 to 9"},
+        {{"--flag", "--range"}, "--range needs a value"},
+        {{"--flag"}, "--flag goes with --name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));

@@ -412,6 +412,65 @@ TEST(DesktopWindow, SaveThatFailsIsShownOverTheFrameOnceForAFewSeconds)
     EXPECT_GT(rowLight(later, bandRow), rowLight(plain, bandRow) * 9 / 10);
 }
 
+// Told once per trouble, not once per run: a save that fails after saving worked again
+// is told again, in the log and over the frame.
+TEST(DesktopWindow, SaveThatFailsAgainAfterSavingWorkedIsToldAgain)
+{
+    std::vector<std::string> diags;
+    eng::setDiagSink([&diags](std::string_view line) { diags.emplace_back(line); });
+    Window window({.saveInFolder = true});
+    ASSERT_TRUE(window.started());
+    window.session().frames(3);
+    const Pixels plain = read(window);
+    const std::string away = window.saveFolder() + ".away";
+    const auto told = [&] {
+        int lines = 0;
+        for (const std::string& line : diags) lines += line.find("told the player: Your progress can't be saved") != std::string::npos;
+        return lines;
+    };
+    const auto bandRowLight = [](const Pixels& p) {
+        const int y = p.surface->h - p.surface->h * 40 / 768;
+        long sum = 0;
+        for (int x = 0; x < p.surface->w; ++x) sum += p.at(x, y)[0] + p.at(x, y)[1] + p.at(x, y)[2];
+        return sum;
+    };
+    // The store makes a missing folder again: a file in its place stops every save.
+    const auto block = [&] {
+        std::filesystem::rename(window.saveFolder(), away);
+        std::FILE* blocker = std::fopen(window.saveFolder().c_str(), "w");
+        ASSERT_NE(blocker, nullptr);
+        std::fclose(blocker);
+    };
+    const auto unblock = [&] {
+        std::filesystem::remove(window.saveFolder());
+        std::filesystem::rename(away, window.saveFolder());
+    };
+    auto& settings = window.session().engine().settings();
+    EXPECT_EQ(told(), 0);
+
+    block();
+    settings.flush();
+    window.session().frames(3);
+    EXPECT_EQ(told(), 1);
+    EXPECT_LT(bandRowLight(read(window)), bandRowLight(plain) * 6 / 10);
+    SDL_Delay(5200);
+    window.session().frames(2);
+    EXPECT_GT(bandRowLight(read(window)), bandRowLight(plain) * 9 / 10);
+
+    unblock();
+    settings.flush();
+    window.session().frames(3);
+    EXPECT_EQ(told(), 1) << "a save that works says nothing";
+
+    block();
+    settings.setInt("Select_Level", 2);
+    window.session().frames(3);
+    EXPECT_EQ(told(), 2);
+    EXPECT_LT(bandRowLight(read(window)), bandRowLight(plain) * 6 / 10);
+    unblock();
+    eng::setDiagSink({});
+}
+
 // Escape held down repeats: only the press is the back key, so a held key does not
 // open and close the pause popup over and over.
 TEST(DesktopWindow, AutoRepeatedEscapeDoesNothing)

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,7 @@ struct WindowOptions {
     std::string scene;
     eng::RendererChoice renderer = eng::RendererChoice::Software;
     bool unwritableSave = false; // a file where the save's folder should be
+    bool saveInFolder = false;   // the save in a folder of its own (Window::saveFolder()), which a test may move away
     std::string assets = VELTRANE_TEST_ASSETS;
 };
 
@@ -36,6 +38,10 @@ public:
         eng::DesktopOptions options;
         options.assetDirectory = o.assets;
         options.settingsPath = m_dir.file("settings.txt");
+        if (o.saveInFolder) {
+            std::filesystem::create_directory(saveFolder());
+            options.settingsPath = saveFolder() + "/settings.txt";
+        }
         if (o.unwritableSave) {
             std::FILE* blocker = std::fopen(m_dir.file("folder").c_str(), "w");
             if (blocker) std::fclose(blocker);
@@ -51,6 +57,7 @@ public:
         m_started = m_session->start();
     }
     bool started() const { return m_started; }
+    std::string saveFolder() const { return m_dir.file("save"); }
     eng::DesktopSession& session() { return *m_session; }
     eng::Director& director() { return m_session->engine().director(); }
     eng::Application& app() { return m_app; }

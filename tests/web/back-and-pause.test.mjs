@@ -8,13 +8,18 @@ import {
 } from './helpers.mjs';
 
 // Records what the page asks of the browser: wake lock requests and releases, and
-// fullscreen requests. Installed before the page's own scripts run.
-async function recordRequests(page) {
-  await page.addInitScript(() => {
+// fullscreen requests. Installed before the page's own scripts run. The wake lock
+// requests are answered in turn by answers ('grant', 'refuse' as WebKit does when the
+// last tap was a while ago, 'throw' as some browsers do), then granted.
+async function recordRequests(page, answers = []) {
+  await page.addInitScript(answers => {
     const log = window.__requests = [];
     const lock = {
       request(type) {
         log.push('lock ' + type);
+        const answer = answers.shift() || 'grant';
+        if (answer === 'throw') throw new DOMException('Wake lock is not available here', 'NotSupportedError');
+        if (answer === 'refuse') return Promise.reject(new DOMException('Wake lock requires a recent gesture', 'NotAllowedError'));
         const sentinel = new EventTarget();
         sentinel.released = false;
         sentinel.release = () => { sentinel.released = true; log.push('release'); return Promise.resolve(); };
@@ -27,7 +32,7 @@ async function recordRequests(page) {
       log.push('fullscreen');
       return ask ? ask.call(this, options).catch(() => {}) : Promise.resolve();
     };
-  });
+  }, answers);
 }
 const requests = page => page.evaluate(() => window.__requests.slice());
 
@@ -148,6 +153,33 @@ test('the wake lock is held while a level is played and released on the pause an
   await framesPass(page, 30);                      // back, the level waits paused
   expect(await locks()).toEqual(['lock screen', 'release', 'lock screen', 'release']);
 });
+
+// A refused or throwing request leaves the level running without the lock, and the
+// player's next tap or key asks again (the browser takes that as a gesture).
+for (const { answer, next } of [{ answer: 'refuse', next: 'tap' }, { answer: 'throw', next: 'key' }]) {
+  test(`a wake lock request that ${answer}s: the level plays on, and the next ${next} asks again`, async ({ page }) => {
+    await recordRequests(page, [answer]);
+    await openGame(page);
+    const locks = async () => (await requests(page)).filter(r => r !== 'fullscreen');
+    const held = () => page.evaluate(() => !!(Module.veltraneWakeLock.held && !Module.veltraneWakeLock.held.released));
+    await startCase1(page);
+    await expect.poll(locks).toEqual(['lock screen']);
+    const shown = await clock(page);
+    await expect.poll(() => clock(page), { timeout: 5000 }).not.toBe(shown);
+    expect(await held()).toBe(false);
+    if (next === 'tap') {
+      await tapNode(page, 'Finding_Obj_sp.1');
+      await expect.poll(() => logLines(page)).toContain('rightcount=1');
+    } else {
+      await page.keyboard.press('Shift');
+    }
+    await expect.poll(locks).toEqual(['lock screen', 'lock screen']);
+    await expect.poll(held).toBe(true);
+    await escape(page);                            // the pause lets go of it, as always
+    await expect.poll(locks).toEqual(['lock screen', 'lock screen', 'release']);
+    expect(await held()).toBe(false);
+  });
+}
 
 test('fullscreen: a phone\'s first tap asks for it; a desktop window only through its button', async ({ page }, info) => {
   await recordRequests(page);

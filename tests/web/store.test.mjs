@@ -1,6 +1,6 @@
 // The page's saved settings with more than one tab, damaged items and refused storage.
 import { test, expect } from '@playwright/test';
-import { openGame, tapNode, waitForScene, logLines, diagLines, startCase1, findAllObjects } from './helpers.mjs';
+import { openGame, tapNode, waitForScene, logLines, diagLines, startCase, startCase1, findAllObjects } from './helpers.mjs';
 
 const key = 'veltrane-settings';
 const savedItem = page => page.evaluate(k => localStorage.getItem(k), key);
@@ -53,6 +53,50 @@ test('a tab left open never rolls back the case another tab solved, and saves on
   expect(await logLines(next)).toContain('GET_LEVEL_NO===2');
 });
 
+test('a tab behind never lowers the progress of a tab ahead, whichever of them saves last', async ({ page, context }, info) => {
+  test.skip(info.project.name !== 'desktop', 'the same store on every device');
+  const progress = n => JSON.stringify({ format: 1, files: {
+    'settings.txt': `veltrane-settings 1\nbool isRunMoreThanOnce true\nint GET_LEVEL_NO ${n}\nend\n` } });
+  const solve = async (tab, n) => {
+    await tab.bringToFront();
+    await startCase(tab, n);
+    await findAllObjects(tab);
+    await waitForScene(tab, 'Level_Complite_Screen', 15_000);
+  };
+
+  // The tab behind saves last: still at 2, it picks case 1 (saves of its own) after the
+  // tab ahead solved case 2, then solves case 1, which stores 2.
+  await store(page, progress(2));
+  await openGame(page);
+  const ahead = await context.newPage();
+  await openGame(ahead);
+  await solve(ahead, 2);
+  expect(await savedInt(page, 'GET_LEVEL_NO')).toBe(3);
+  await page.bringToFront();
+  await startCase1(page);
+  expect(await savedInt(page, 'Select_Level')).toBe(1);
+  await findAllObjects(page);
+  await waitForScene(page, 'Level_Complite_Screen', 15_000);
+  expect(await logLines(page)).toContain('GET_LEVEL_NO===2');
+  expect(await savedInt(page, 'GET_LEVEL_NO')).toBe(3);
+  await ahead.close({ runBeforeUnload: true });
+
+  // The tab ahead saves last: both at 3, one replays case 1 (storing 2 over its own 3),
+  // then the other solves case 3.
+  await store(page, progress(3));
+  await openGame(page);
+  const solving = await context.newPage();
+  await openGame(solving);
+  await solve(page, 1);
+  expect(await savedInt(page, 'GET_LEVEL_NO')).toBe(2);
+  await solve(solving, 3);
+  expect(await savedInt(page, 'GET_LEVEL_NO')).toBe(4);
+
+  const next = await context.newPage();
+  await openGame(next);
+  expect(await logLines(next)).toContain('GET_LEVEL_NO===4');
+});
+
 test('saved items that cannot be read are set aside whole, and the game starts as on a first run', async ({ page }) => {
   const progress = 'veltrane-settings 1\nbool isRunMoreThanOnce true\nint GET_LEVEL_NO 3\nend\n';
   for (const [what, item] of [
@@ -103,4 +147,38 @@ test('storage that refuses every write is reported once, in the log and to the p
   const refusals = (await diagLines(page)).filter(l => /refused|full/.test(l));
   expect(refusals).toHaveLength(1);
   expect((await page.evaluate(() => window.veltrane.settings())).get_Hints).toBeLessThan(3);
+});
+
+test('a save that fails again after saving worked once more is told to the player again', async ({ page }) => {
+  await page.addInitScript(() => {
+    window.refuseSaves = true;
+    const setItem = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (...args) {
+      if (window.refuseSaves) throw new DOMException('full', 'QuotaExceededError');
+      return setItem.apply(this, args);
+    };
+    // Every text the status line shows, in order.
+    window.statusTexts = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      const line = document.getElementById('status');
+      new MutationObserver(() => window.statusTexts.push(line.textContent)).observe(line, { childList: true, characterData: true, subtree: true });
+    });
+  });
+  const told = () => page.evaluate(() => window.statusTexts.filter(t => /progress can't be saved/.test(t)).length);
+  const toldSaved = () => page.evaluate(() => window.statusTexts.filter(t => /saved again/.test(t)).length);
+  await openGame(page);
+  await expect.poll(told).toBe(1);
+  await startCase1(page);
+
+  await page.evaluate(() => { window.refuseSaves = false; });
+  await tapNode(page, 'Hint_item');
+  await expect.poll(toldSaved).toBe(1);
+  expect(await savedInt(page, 'get_Hints')).toBe(2);
+
+  await page.evaluate(() => { window.refuseSaves = true; });
+  await page.waitForTimeout(300);
+  await tapNode(page, 'Hint_item');
+  await expect.poll(told).toBe(2);
+  await expect(page.locator('#status')).toHaveText(/progress can't be saved/);
+  expect((await diagLines(page)).filter(l => /refused|full/.test(l))).toHaveLength(2);
 });

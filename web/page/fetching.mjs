@@ -11,10 +11,24 @@ export const controlled = () => !!(navigator.serviceWorker && navigator.serviceW
 // A storage quota that is full: the game then cannot be kept for offline play.
 export const isQuotaFault = e => !!e && (e.name === 'QuotaExceededError' || e.code === 22);
 
+// A player leaving the page while a file comes: the browser drops the fetch, which is
+// no failure to report. A navigation that did not happen after all (nothing unloaded
+// within a few seconds) leaves failures reported again. True while leaving.
+const kLeavingMs = 3000;
+export function watchLeaving() {
+  let leaving = false;
+  const leave = () => { leaving = true; setTimeout(() => { leaving = false; }, kLeavingMs); };
+  window.addEventListener('beforeunload', leave);
+  window.addEventListener('pagehide', leave);
+  window.addEventListener('pageshow', () => { leaving = false; });
+  return () => leaving;
+}
+
 // `trouble`: {retrying(fault), giveUp(fault) -> a promise settled when the player asks
 // to try again}; `onQuota()` once the cache refused a file for lack of room; `rule`: the
-// loading rule's figures.
-export function makeLoader({ cacheName, trouble, onQuota, rule = LOADING_RULE }) {
+// loading rule's figures; `leaving()`: the player is leaving the page, so a failed try
+// is no news (the round begins again once the page stayed after all).
+export function makeLoader({ cacheName, trouble, onQuota, rule = LOADING_RULE, leaving = () => false }) {
   const keep = (url, bytes, type) => {
     if (!window.caches) return;
     const copy = new Response(bytes, { headers: type ? { 'Content-Type': type } : {} });
@@ -34,8 +48,11 @@ export function makeLoader({ cacheName, trouble, onQuota, rule = LOADING_RULE })
       return fetch(u, n > 1 || failed.has(u) ? { cache: 'reload', signal } : { signal });
     };
     return loadVerified(url, { open, length, beside, onBytes, rule,
-      onTry: t => { failed.add(url); if (onTry) onTry(t); told.retrying(t.fault); },
-      giveUp: fault => { failed.add(url); return told.giveUp(fault, url); } }).then(got => {
+      onTry: t => { failed.add(url); if (onTry) onTry(t); if (!leaving()) told.retrying(t.fault); },
+      giveUp: fault => {
+        failed.add(url);
+        return leaving() ? new Promise(r => setTimeout(r, kLeavingMs)) : told.giveUp(fault, url);
+      } }).then(got => {
       if (!seen) keep(url, got.bytes, got.type);
       return got;
     });

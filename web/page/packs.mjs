@@ -69,8 +69,10 @@ async function installPack(state, i, blob) {
 // (fetching.mjs); `trouble(i)`: whom a failing pack i tells, a scene waiting for it
 // (null: none, and the pack is left for a scene that needs it to ask again); `fs()`: the
 // game's file system once it runs; `onArrived(i)` after a pack is in; `onProgress()` as a
-// pack's bytes come.
-export function makePacks({ site, dense, hook, load, trouble, fs, onArrived, onProgress, clock = performance }) {
+// pack's bytes come; `leaving()`: the player is leaving the page (a failed fetch is then
+// no news).
+export function makePacks({ site, dense, hook, load, trouble, fs, onArrived, onProgress, leaving = () => false,
+                            clock = performance }) {
   const wanted = wantedOn(dense);
   const state = {
     site, dense, hook, fs, onArrived, clock,
@@ -108,7 +110,7 @@ export function makePacks({ site, dense, hook, load, trouble, fs, onArrived, onP
     return started[i] = round.then(got => install(i, new Blob([got.bytes])), e => {
       started[i] = null;
       hook.packs[i].received = 0;
-      console.warn('pack ' + pack.name + ': ' + e.message);
+      if (!leaving()) console.warn('pack ' + pack.name + ': ' + e.message);
     });
   }
 

@@ -5,7 +5,7 @@ import { fitCanvas } from './fit.mjs';
 import { isDenseScreen } from './dense.mjs';
 import { makeStatusLine } from './status.mjs';
 import { makeHook, recordMessage, recordCost, recordPicture } from './test-hook.mjs';
-import { makeLoader } from './fetching.mjs';
+import { makeLoader, watchLeaving } from './fetching.mjs';
 import { LOADING_RULE } from './loading.mjs';
 import { waitingBar, loadingBar, makeTrouble, WORDS } from './bars.mjs';
 import { makePacks, ASSETS } from './packs.mjs';
@@ -107,10 +107,11 @@ export function start(site, version) {
   const trouble = makeTrouble({ byId, bar, newVersion: fault => findNewVersion(fault, version) });
   let toldNotKept = false;
   const notKept = () => { if (!toldNotKept) { toldNotKept = true; status.keep(WORDS.notKept); } };
-  const load = makeLoader({ cacheName: 'veltrane-' + version, trouble, rule: loadingRule(), onQuota: notKept });
+  const leaving = watchLeaving();
+  const load = makeLoader({ cacheName: 'veltrane-' + version, trouble, rule: loadingRule(), onQuota: notKept, leaving });
   const dense = hook.densePack = isDenseScreen(window.devicePixelRatio, window.innerWidth, window.innerHeight, site.view);
   const loaded = makeMoment();
-  const packs = makePacks({ site, dense, hook, load, fs: () => window.Module.FS,
+  const packs = makePacks({ site, dense, hook, load, fs: () => window.Module.FS, leaving,
     // A failing pack tells the player only while a scene waits for it.
     trouble: i => (gate.waitsFor(i) ? trouble : null),
     onProgress: () => gate.update(),

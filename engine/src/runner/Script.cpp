@@ -1,6 +1,5 @@
 #include "engine/runner/Script.hpp"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -28,13 +27,48 @@ std::vector<std::string> words(std::string_view line)
 
 std::string quoted(std::string_view word) { return quotedForMessage(word, 32); }
 
+bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isHexDigit(char c) { return isDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Only the spellings every C library reads alike: an optional sign, then digits with an
+// optional point and exponent, or 0x, hex digits, an optional point and a binary
+// exponent. strtod alone would also skip leading spaces such as \v and read inf and nan.
+bool isNumberSpelling(std::string_view word)
+{
+    std::size_t at = 0;
+    const auto skip = [&](auto isDigit) {
+        const std::size_t from = at;
+        while (at < word.size() && isDigit(word[at])) ++at;
+        return at - from;
+    };
+    if (at < word.size() && (word[at] == '+' || word[at] == '-')) ++at;
+    const bool hex = word.size() - at > 2 && word[at] == '0' && (word[at + 1] == 'x' || word[at + 1] == 'X');
+    if (hex) at += 2;
+    const auto digit = [hex](char c) { return hex ? isHexDigit(c) : isDecimalDigit(c); };
+    std::size_t digits = skip(digit);
+    if (at < word.size() && word[at] == '.') {
+        ++at;
+        digits += skip(digit);
+    }
+    if (digits == 0) return false;
+    if (at < word.size() && (hex ? word[at] == 'p' || word[at] == 'P' : word[at] == 'e' || word[at] == 'E')) {
+        ++at;
+        if (at < word.size() && (word[at] == '+' || word[at] == '-')) ++at;
+        if (skip(isDecimalDigit) == 0) return false;
+    }
+    return at == word.size();
+}
+
 bool toNumber(const std::string& word, double* out)
 {
-    if (word.empty() || word.size() > 64) return false;
-    errno = 0;
-    char* end = nullptr;
-    const double value = std::strtod(word.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(value)) return false;
+    if (word.empty() || word.size() > 64 || !isNumberSpelling(word)) return false;
+    // A number too small for a double is read as the nearest one, a subnormal or zero,
+    // as 1e-50 is: it lies within every bound. Only the C library's underflow flag
+    // (set by one library and not by another) would call it out of range. One too
+    // large is infinite and refused.
+    const double value = std::strtod(word.c_str(), nullptr);
+    if (!std::isfinite(value)) return false;
     *out = value;
     return true;
 }

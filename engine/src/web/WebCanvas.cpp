@@ -11,7 +11,11 @@
 
 extern "C" {
 void vt_canvas_size(int* width, int* height);
-void vt_frame_begin(float scale, float left, float top);
+void vt_frame_begin(float scale, float left, float top, const int* rects, int count);
+void vt_frame_end();
+void vt_still_begin();
+void vt_still_end();
+void vt_still_draw();
 int vt_picture_ready(int id);
 void vt_clear(int r, int g, int b, int a);
 void vt_fill_view(int r, int g, int b, int a);
@@ -21,12 +25,41 @@ int vt_picture_coming(int id);
 void vt_draw_picture(int id, float a, float b, float c, float d, float tx, float ty, float w, float h, float opacity,
                      int wide);
 void vt_load_font(const char* name, const char* path);
+int vt_font_ready(const char* name);
 void vt_draw_text(const char* font, float size, const char* text, int r, int g, int b, int a, float ta, float tb,
                   float tc, float td, float tx, float ty, float boxW, float boxH, float opacity);
 void vt_draw_particles(const float* data, int count, int additive);
 }
 
 namespace eng {
+namespace {
+
+// Past this share of the canvas changed, the frame is drawn whole.
+constexpr double kMostChangedShare = 0.7;
+// A still beginning of the frames is kept on a canvas of its own once frames change
+// this share of the canvas over it.
+constexpr double kStillFromShare = 0.2;
+
+bool touches(const PixelRect& a, const PixelRect& b)
+{
+    return a.w > 0 && a.h > 0 && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool touchesAny(const PixelRect& box, const std::vector<PixelRect>& rects)
+{
+    for (const PixelRect& r : rects) {
+        if (touches(box, r)) return true;
+    }
+    return false;
+}
+
+PixelRect spanning(float x0, float y0, float x1, float y1)
+{
+    const int left = static_cast<int>(std::floor(x0)), top = static_cast<int>(std::floor(y0));
+    return {left, top, static_cast<int>(std::ceil(x1)) - left, static_cast<int>(std::ceil(y1)) - top};
+}
+
+} // namespace
 
 int WebCanvas::pending() const { return vt_pictures_pending(); }
 
@@ -36,21 +69,153 @@ void WebCanvas::beginFrame()
     vt_canvas_size(&width, &height);
     const Size canvas{static_cast<float>(width), static_cast<float>(height)};
     m_fit = WindowFit::of(kFrameUnits, canvas, false);
-    // A re-fitted canvas lost its pixels: draw it again whatever the frame holds.
-    if (!(canvas == m_lastCanvas)) m_lastFrame.clear();
+    // A re-fitted canvas lost its pixels (and the still canvas is of the old size):
+    // draw it again whatever the frame holds.
+    if (!(canvas == m_lastCanvas)) {
+        m_drawWhole = true;
+        m_still.clear();
+        m_steady.clear();
+    }
     m_lastCanvas = canvas;
     m_frame.clear();
 }
 
+PixelRect WebCanvas::deviceBox(const Affine& m, float w, float h, float pad, bool clipToFrame) const
+{
+    const float k = m_fit.scaleX, viewH = m_fit.view.height;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool first = true;
+    for (const Vec2 p : {Vec2{-pad, -pad}, Vec2{w + pad, -pad}, Vec2{-pad, h + pad}, Vec2{w + pad, h + pad}}) {
+        const float x = m_fit.left + k * (m.a * p.x + m.c * p.y + m.tx);
+        const float y = m_fit.top + k * (viewH - (m.b * p.x + m.d * p.y + m.ty));
+        x0 = first ? x : std::min(x0, x);
+        x1 = first ? x : std::max(x1, x);
+        y0 = first ? y : std::min(y0, y);
+        y1 = first ? y : std::max(y1, y);
+        first = false;
+    }
+    // A pixel more each way: smoothing reaches the pixels an edge only touches.
+    const PixelRect box = spanning(x0 - 1, y0 - 1, x1 + 1, y1 + 1);
+    return clipToFrame ? inFrame(box) : box;
+}
+
+PixelRect WebCanvas::inFrame(const PixelRect& box) const
+{
+    const PixelRect frame = spanning(m_fit.left, m_fit.top, m_fit.left + m_fit.width(), m_fit.top + m_fit.height());
+    const int left = std::max(box.x, frame.x), top = std::max(box.y, frame.y);
+    const int right = std::min(box.x + box.w, frame.x + frame.w), bottom = std::min(box.y + box.h, frame.y + frame.h);
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+std::vector<PixelRect> WebCanvas::changes(bool* particlesOnly) const
+{
+    std::vector<PixelRect> changed;
+    *particlesOnly = true;
+    const auto add = [&](const Command& c) {
+        *particlesOnly = *particlesOnly && c.kind == Command::Kind::Particles;
+        if (c.kind == Command::Kind::Particles) changed.insert(changed.end(), c.dots.begin(), c.dots.end());
+        else changed.push_back(c.box);
+    };
+    // What the frames share at their ends stays; in between, commands are compared in
+    // place when as many are there, and all count as changed otherwise (a node came or
+    // went, and the ones after it moved along the list).
+    const size_t n = m_lastFrame.size(), m = m_frame.size();
+    size_t head = 0;
+    while (head < n && head < m && m_lastFrame[head] == m_frame[head]) ++head;
+    size_t tail = 0;
+    while (tail < n - head && tail < m - head && m_lastFrame[n - 1 - tail] == m_frame[m - 1 - tail]) ++tail;
+    if (n == m) {
+        for (size_t i = head; i < n - tail; ++i) {
+            if (m_lastFrame[i] == m_frame[i]) continue;
+            add(m_lastFrame[i]);
+            add(m_frame[i]);
+        }
+    } else {
+        for (size_t i = head; i < n - tail; ++i) add(m_lastFrame[i]);
+        for (size_t i = head; i < m - tail; ++i) add(m_frame[i]);
+    }
+    return changed;
+}
+
+void WebCanvas::keepStill(size_t count)
+{
+    m_still.assign(m_frame.begin(), m_frame.begin() + static_cast<long>(count));
+    vt_still_begin();
+    vt_frame_begin(m_fit.scaleX, m_fit.left, m_fit.top, nullptr, 0);
+    for (const Command& command : m_still) run(command);
+    vt_frame_end();
+    vt_still_end();
+}
+
 bool WebCanvas::endFrame()
 {
-    const bool same = !m_incomplete && m_frame == m_lastFrame;
-    m_incomplete = pending() > 0;
-    if (same) return false;
-    vt_frame_begin(m_fit.scaleX, m_fit.left, m_fit.top);
-    for (const Command& command : m_frame) run(command);
+    // How long this frame's beginning has been the same.
+    size_t same = 0;
+    while (!m_drawWhole && same < m_frame.size() && same < m_lastFrame.size() && m_frame[same] == m_lastFrame[same])
+        ++same;
+    if (m_steady.size() == kSteadyFrames) m_steady.erase(m_steady.begin());
+    m_steady.push_back(same);
+
+    const PixelRect canvas{0, 0, static_cast<int>(m_lastCanvas.width), static_cast<int>(m_lastCanvas.height)};
+    std::vector<PixelRect> rects;
+    bool whole = m_drawWhole;
+    if (!whole) {
+        bool particlesOnly = false;
+        const std::vector<PixelRect> changed = changes(&particlesOnly);
+        if (changed.empty()) return false;
+        // Particles alone are drawn every other game step: a puff of smoke moves a pixel
+        // or two a step, and drawing the title's smoke at every step kept a slow phone's
+        // page busy for all of each frame.
+        if (particlesOnly && !m_particlesWaited) {
+            m_particlesWaited = true;
+            return false;
+        }
+        whole = !changedArea(changed, {}, canvas, kMostChangedShare, &rects) || rects.empty();
+        if (!whole && rects.empty()) return false;
+    }
+    // The still canvas holds the beginning of the last frames; it is of use while this
+    // frame begins as they did.
+    bool still = !m_still.empty() && m_still.size() <= m_frame.size() &&
+                 std::equal(m_still.begin(), m_still.end(), m_frame.begin());
+    if (!still) m_still.clear();
+    double share = 1;
+    if (!whole) {
+        double covered = 0;
+        for (const PixelRect& r : rects) covered += double(r.w) * double(r.h);
+        share = covered / std::max(1.0, double(canvas.w) * double(canvas.h));
+    }
+    if (m_steady.size() == kSteadyFrames && share >= kStillFromShare) {
+        const size_t steady = *std::min_element(m_steady.begin(), m_steady.end());
+        if (steady > m_still.size()) {
+            keepStill(steady);
+            still = true;
+        }
+    }
+
+    std::vector<int> clip;
+    for (const PixelRect& r : rects) clip.insert(clip.end(), {r.x, r.y, r.w, r.h});
+    vt_frame_begin(m_fit.scaleX, m_fit.left, m_fit.top, whole ? nullptr : clip.data(),
+                   whole ? 0 : static_cast<int>(rects.size()));
+    size_t first = 0;
+    if (still) {
+        vt_still_draw();
+        first = m_still.size();
+    }
+    for (size_t i = first; i < m_frame.size(); ++i) {
+        if (whole || touchesAny(m_frame[i].box, rects)) run(m_frame[i]);
+    }
+    vt_frame_end();
     m_lastFrame.swap(m_frame);
+    m_drawWhole = false;
+    m_particlesWaited = false;
     return true;
+}
+
+void WebCanvas::redrawWhole()
+{
+    vt_frame_begin(m_fit.scaleX, m_fit.left, m_fit.top, nullptr, 0);
+    for (const Command& command : m_lastFrame) run(command);
+    vt_frame_end();
 }
 
 void WebCanvas::run(const Command& c)
@@ -95,8 +260,6 @@ int WebCanvas::pictureId(const std::string& file)
     const bool ours = file.find('/') == std::string::npos;
     const bool missing = ours ? m_assets.picture(file).placeholder : !exists(file);
     vt_load_picture(id, m_assets.pathOf(file).c_str(), missing ? 1 : 0);
-    // Drawn before it decoded: the next frame draws again.
-    m_incomplete = true;
     return id;
 }
 
@@ -140,7 +303,6 @@ void WebCanvas::loadFont(const std::string& file)
 {
     if (!m_fonts.insert(file).second) return;
     vt_load_font(file.c_str(), m_assets.pathOf(file).c_str());
-    m_incomplete = true;
 }
 
 namespace {
@@ -154,6 +316,7 @@ void WebCanvas::clear(Color color)
     Command c;
     c.kind = Command::Kind::Clear;
     c.id = packed(color);
+    c.box = {0, 0, static_cast<int>(m_lastCanvas.width), static_cast<int>(m_lastCanvas.height)};
     m_frame.push_back(std::move(c));
 }
 
@@ -163,27 +326,30 @@ void WebCanvas::fillView(Color color)
     Command c;
     c.kind = Command::Kind::Fill;
     c.id = packed(color);
+    c.box = {0, 0, static_cast<int>(m_lastCanvas.width), static_cast<int>(m_lastCanvas.height)};
     m_frame.push_back(std::move(c));
 }
 
-int WebCanvas::rasterId(const std::string& file, const Affine& m, Size size, Size raster)
+WebCanvas::Command WebCanvas::pictureCommand(const std::string& file, const Affine& m, Size size, Size raster,
+                                             float opacity, bool wide)
 {
     const float enlarged = std::hypot(m.a, m.b) * m_fit.scaleX * size.width / std::max(1.0f, raster.width);
-    const int id = pictureId(rasterFor(file, enlarged));
-    if (vt_picture_ready(id)) return id;
-    // Still decoding (the screen just grew denser): the first raster meanwhile.
-    m_incomplete = true;
-    return pictureId(file);
-}
-
-void WebCanvas::pushPicture(int id, const Affine& m, Size size, float opacity, bool wide)
-{
+    int id = pictureId(rasterFor(file, enlarged));
+    // Still decoding (the screen just grew denser): the first raster meanwhile; the
+    // frame that has the dense one differs from this one in the id.
+    bool ready = vt_picture_ready(id) != 0;
+    if (!ready) {
+        id = pictureId(file);
+        ready = vt_picture_ready(id) != 0;
+    }
     Command c;
     c.kind = Command::Kind::Picture;
     c.id = id;
-    c.flag = wide ? 1 : 0;
+    c.flag = wide && m_fit.left >= 1 ? 1 : 0;
+    c.ready = ready;
     c.numbers = {m.a, m.b, m.c, m.d, m.tx, m.ty, size.width, size.height, opacity};
-    m_frame.push_back(std::move(c));
+    c.box = deviceBox(m, size.width, size.height, 0, c.flag == 0);
+    return c;
 }
 
 void WebCanvas::drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity)
@@ -191,17 +357,17 @@ void WebCanvas::drawPicture(std::string_view picture, const Affine& toView, Size
     const std::string file(picture);
     if (hasWide(picture)) {
         if (std::optional<WideDrawing> painting = wideDrawingOf(m_assets, picture, toView, size, m_fit.view.width)) {
-            const int id = rasterId(painting->picture, painting->at.toView, painting->at.size, painting->raster);
+            Command c = pictureCommand(painting->picture, painting->at.toView, painting->at.size, painting->raster,
+                                       opacity, true);
             // A painting still decoding (the window just grew wider) while the listed
             // picture is there: that one meanwhile, rather than a frame without either.
-            if (vt_picture_ready(id) || !vt_picture_ready(pictureId(file))) {
-                pushPicture(id, painting->at.toView, painting->at.size, opacity, m_fit.left >= 1);
+            if (c.ready || !vt_picture_ready(pictureId(file))) {
+                m_frame.push_back(std::move(c));
                 return;
             }
-            m_incomplete = true;
         }
     }
-    pushPicture(rasterId(file, toView, size, m_assets.picture(file).size), toView, size, opacity, false);
+    m_frame.push_back(pictureCommand(file, toView, size, m_assets.picture(file).size, opacity, false));
 }
 
 void WebCanvas::drawText(const Label& label, const Affine& m, float opacity)
@@ -215,8 +381,11 @@ void WebCanvas::drawText(const Label& label, const Affine& m, float opacity)
     command.kind = Command::Kind::Text;
     command.font = label.font();
     command.text = label.text();
+    command.ready = vt_font_ready(command.font.c_str()) != 0;
     command.numbers = {label.fontSize(), float(c.r), float(c.g), float(c.b), float(c.a), m.a, m.b, m.c, m.d,
                        m.tx, m.ty, box.width, box.height, opacity};
+    // The browser's glyphs may reach a little past the box FreeType measured.
+    command.box = deviceBox(m, box.width, box.height, label.fontSize() * 0.5f, true);
     m_frame.push_back(std::move(command));
 }
 
@@ -225,16 +394,30 @@ void WebCanvas::drawParticles(const ParticleSystem& system, const Affine& parent
     const ParticleSimulation* simulation = system.simulation();
     if (!simulation) return;
     const float scale = std::hypot(parentToView.a, parentToView.b);
-    m_particles.clear();
-    for (const Particle& p : simulation->particles()) {
-        const Vec2 at = parentToView.apply({p.x, p.y});
-        m_particles.insert(m_particles.end(), {at.x, at.y, std::max(0.0f, p.size) * scale, p.r, p.g, p.b, p.a * opacity});
-    }
     const bool additive = simulation->description().blend == ParticleBlend::Additive;
     Command c;
     c.kind = Command::Kind::Particles;
     c.id = additive ? 1 : 0;
-    c.numbers = m_particles;
+    const float k = m_fit.scaleX, viewH = m_fit.view.height;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (const Particle& p : simulation->particles()) {
+        const Vec2 at = parentToView.apply({p.x, p.y});
+        const float size = std::max(0.0f, p.size) * scale, alpha = p.a * opacity;
+        c.numbers.insert(c.numbers.end(), {at.x, at.y, size, p.r, p.g, p.b, alpha});
+        // The page draws no dot of no size or no alpha; the others cover their square
+        // (the page draws it up to 2 % larger, on whole pixels), clipped to the frame.
+        if (size <= 0 || alpha <= 0) continue;
+        const float cx = m_fit.left + at.x * k, cy = m_fit.top + (viewH - at.y) * k, half = size * k * 0.52f + 1;
+        const PixelRect dot = inFrame(spanning(cx - half - 1, cy - half - 1, cx + half + 1, cy + half + 1));
+        if (dot.w <= 0 || dot.h <= 0) continue;
+        const bool first = c.dots.empty();
+        c.dots.push_back(dot);
+        x0 = first ? dot.x : std::min(x0, dot.x);
+        y0 = first ? dot.y : std::min(y0, dot.y);
+        x1 = first ? dot.x + dot.w : std::max(x1, dot.x + dot.w);
+        y1 = first ? dot.y + dot.h : std::max(y1, dot.y + dot.h);
+    }
+    c.box = {x0, y0, x1 - x0, y1 - y0};
     m_frame.push_back(std::move(c));
 }
 

@@ -11,9 +11,15 @@
 // raster, when the page brought one in (on dense screens only); text is drawn by the
 // browser at the device's resolution.
 //
-// A frame's drawing is collected from beginFrame() on and carried out by endFrame(),
-// only when it differs from the frame before it (or the canvas was re-fitted, or the
-// last one waited for a picture or a font): a steady screen costs the page no drawing.
+// A frame's drawing is collected from beginFrame() on and compared with the frame
+// before it by endFrame(): a frame that changed nothing touches the canvas not at all;
+// one that changed a few drawings draws again only the device pixels they covered,
+// before and now (engine/backend/ChangedArea.hpp), every drawing that reaches them
+// clipped to them. A re-fitted canvas lost its pixels and is drawn whole. When a large
+// part changes frame after frame over a still beginning (the title's smoke over its
+// backdrop), that beginning is kept drawn on a canvas of its own and copied back where
+// the frame changed, instead of being drawn again. A step in which only particles moved
+// is drawn every other step (30 times a second).
 #include <map>
 #include <set>
 #include <string>
@@ -21,6 +27,7 @@
 
 #include "engine/assets/Assets.hpp"
 #include "engine/backend/Canvas.hpp"
+#include "engine/backend/ChangedArea.hpp"
 #include "engine/backend/WindowFit.hpp"
 
 namespace eng {
@@ -36,9 +43,11 @@ public:
     int pending() const;
     // Fits the frame into the canvas as it is now; call it before each frame.
     void beginFrame();
-    // Draws the frame collected since beginFrame(), if anything in it changed. True when
-    // it drew.
+    // Draws what changed in the frame collected since beginFrame(). True when it drew.
     bool endFrame();
+    // Draws the last frame again, whole (the page's tests compare it with the frame as
+    // it was drawn in parts).
+    void redrawWhole();
     // Where the frame is on the canvas, in its backing pixels: the touches' map too.
     const WindowFit& fit() const { return m_fit; }
 
@@ -54,16 +63,28 @@ private:
         enum class Kind { Clear, Fill, Picture, Text, Particles } kind = Kind::Clear;
         int id = 0;      // picture id; colour for Clear and Fill (packed); blend for particles
         int flag = 0;    // wide picture
+        bool ready = true; // its picture or font was there to draw
         std::vector<float> numbers;
         std::string font, text;
+        // What it covers on the canvas, in device pixels: worked out from the above.
+        PixelRect box;
+        std::vector<PixelRect> dots; // each particle's
         bool operator==(const Command& o) const
         {
-            return kind == o.kind && id == o.id && flag == o.flag && numbers == o.numbers && font == o.font &&
-                   text == o.text;
+            return kind == o.kind && id == o.id && flag == o.flag && ready == o.ready && numbers == o.numbers &&
+                   font == o.font && text == o.text;
         }
     };
     void run(const Command& command);
-
+    // The device pixels of a content rectangle [0, w] x [0, h] (grown by `pad` units)
+    // through toView and the fit; clipped to the frame unless it reaches beside it.
+    PixelRect deviceBox(const Affine& toView, float w, float h, float pad, bool clipToFrame) const;
+    PixelRect inFrame(const PixelRect& box) const;
+    // The rectangles in which this frame differs from the last one drawn, and whether
+    // only particles differ.
+    std::vector<PixelRect> changes(bool* particlesOnly) const;
+    // Makes the still canvas hold the first `count` commands of this frame.
+    void keepStill(size_t count);
     // The id of a file of the pack, decoding it the first time.
     int pictureId(const std::string& file);
     // Asks for the raster a picture is drawn from here, and for its first raster too
@@ -73,10 +94,9 @@ private:
     // The file a picture drawn `enlarged` times its first raster is drawn from.
     std::string rasterFor(const std::string& file, float enlarged);
     bool hasWide(std::string_view picture);
-    // The id of the raster `file` is drawn from through `m` at `size` (its first raster
-    // while a dense one is still decoding).
-    int rasterId(const std::string& file, const Affine& m, Size size, Size raster);
-    void pushPicture(int id, const Affine& m, Size size, float opacity, bool wide);
+    // A picture's command: `file` drawn through `m` at `size` from the raster it needs
+    // here (its first raster while a dense one is still decoding).
+    Command pictureCommand(const std::string& file, const Affine& m, Size size, Size raster, float opacity, bool wide);
     void loadFont(const std::string& file);
 
     AssetLibrary& m_assets;
@@ -84,10 +104,15 @@ private:
     std::map<std::string, bool, std::less<>> m_exists;
     WindowFit m_fit;
     std::set<std::string, std::less<>> m_fonts;
-    std::vector<float> m_particles;
     std::vector<Command> m_frame, m_lastFrame;
-    bool m_incomplete = true; // the last frame drew without a picture or font still loading
+    bool m_drawWhole = true; // nothing of the last frame can be kept on the canvas
+    bool m_particlesWaited = false; // the last step changed particles only and was not drawn
     Size m_lastCanvas{};
+    // The still canvas: the commands it holds (a beginning of the frames), and how long
+    // the frames' beginnings stayed the same, for the last kSteadyFrames frames.
+    static constexpr size_t kSteadyFrames = 30;
+    std::vector<Command> m_still;
+    std::vector<size_t> m_steady;
 };
 
 } // namespace eng

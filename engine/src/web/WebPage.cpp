@@ -261,5 +261,12 @@ EMSCRIPTEN_KEEPALIVE void vt_interrupt()
     eng::interruptPlay(eng::g_page->app, eng::g_page->engine->director());
 }
 
+// The last frame drawn again whole, for the tests that compare it with the same frame as
+// it was drawn in parts.
+EMSCRIPTEN_KEEPALIVE void vt_redraw_whole()
+{
+    if (eng::g_page && eng::g_page->canvas) eng::g_page->canvas->redrawWhole();
+}
+
 EMSCRIPTEN_KEEPALIVE int vt_first_frame_drawn() { return eng::g_page && eng::g_page->firstFrameDrawn ? 1 : 0; }
 }

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/store/SavedItem.hpp"
+#include "engine/store/SettingsMerge.hpp"
 
 extern "C" {
 int vt_store_read(int* length);
@@ -75,13 +76,6 @@ std::vector<std::string> namesIn(const std::string& directory)
     return names;
 }
 
-std::map<std::string, SettingsEntry, std::less<>> byKey(const std::vector<SettingsEntry>& entries)
-{
-    std::map<std::string, SettingsEntry, std::less<>> out;
-    for (const SettingsEntry& entry : entries) out[entry.key] = entry;
-    return out;
-}
-
 void set(SettingsStore& store, const SettingsEntry& entry)
 {
     if (entry.isBool) store.setBool(entry.key, entry.value != 0);
@@ -91,7 +85,7 @@ void set(SettingsStore& store, const SettingsEntry& entry)
 } // namespace
 
 WebStore::WebStore(std::string settingsPath, std::vector<std::string> risingKeys)
-    : m_rising(risingKeys.begin(), risingKeys.end())
+    : m_tab(SettingsKeys(risingKeys.begin(), risingKeys.end()))
 {
     const auto slash = settingsPath.rfind('/');
     m_directory = slash == std::string::npos || slash == 0 ? "/" : settingsPath.substr(0, slash);
@@ -130,7 +124,7 @@ void WebStore::restore()
 
 void WebStore::attach(const SettingsStore& store)
 {
-    m_known = byKey(store.entries());
+    m_tab.loaded(settingsByKey(store.entries()));
     // The store set the restored file aside: the item's copy of it is the damage.
     for (const std::string& name : namesIn(m_directory)) {
         if (name.rfind(m_fileName + ".damaged", 0) != 0) continue;
@@ -180,35 +174,17 @@ bool WebStore::save(const SettingsStore& store)
     for (const std::string& name : namesIn(kMergeDirectory)) ::unlink((std::string(kMergeDirectory) + "/" + name).c_str());
     if (storedFile && !writeFile(path, *storedFile)) return false;
 
-    const auto mine = byKey(store.entries());
     {
         SettingsStore merged(path);
         bool whole = !storedFile;
         for (const std::string& name : namesIn(kMergeDirectory)) whole = whole || name != m_fileName;
-        if (whole) {
-            // Nothing readable saved: this tab's store as it is.
-            for (const auto& [key, entry] : mine) set(merged, entry);
-        } else {
-            const auto saved = byKey(merged.entries());
-            for (const std::string& key : m_owed) {
-                const auto here = mine.find(key);
-                if (here == mine.end()) continue;
-                const auto there = saved.find(key);
-                const auto known = m_known.find(key);
-                const bool movedElsewhere =
-                    there != saved.end() && (known == m_known.end() || !(there->second == known->second));
-                if (movedElsewhere) {
-                    // Progress never goes back across tabs; other keys follow the last real change.
-                    if (m_rising.count(key) && there->second.value > here->second.value) continue;
-                    if (!m_rising.count(key) && known != m_known.end() && here->second == known->second) continue;
-                }
-                set(merged, here->second);
-            }
-        }
+        const SettingsByKey sets = m_tab.sets(whole ? std::nullopt : std::optional(settingsByKey(merged.entries())),
+                                              settingsByKey(store.entries()), m_owed);
+        for (const auto& [key, entry] : sets) set(merged, entry);
         const std::optional<std::string> bytes = readFile(merged.file());
         if (!bytes) return false;
         if (vt_store_write(writeSavedItem({{m_fileName, *bytes}}).c_str()) != 0) return false;
-        m_known = byKey(merged.entries());
+        m_tab.saved(sets);
     }
     m_owed.clear();
     m_storedIsDamaged = false;

@@ -6,9 +6,9 @@
 //
 // Tabs of one browser share the item, so a tab saves only what it changed: after
 // each set, the key's new value goes into the item as it is now (read again at that
-// instant), never the tab's whole memory. A key another tab changed since this tab
-// last saw it keeps that tab's value unless this set really changed it here; a
-// rising key (the game's progress) keeps the higher value. A flush (a hidden or
+// instant), never the tab's whole memory, by the rules of engine/SettingsMerge.hpp
+// (another tab's change is kept unless this set really changed the key here; the
+// game's progress never goes below what another tab saved). A flush (a hidden or
 // closed tab) writes only what an earlier failure still owes. Each save is one
 // synchronous call, so the page can close at any instant.
 //
@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/store/SettingsMerge.hpp"
 #include "engine/store/SettingsStore.hpp"
 
 namespace eng {
@@ -45,9 +46,8 @@ private:
 
     std::string m_directory;
     std::string m_fileName;
-    std::set<std::string, std::less<>> m_rising;
-    std::map<std::string, SettingsEntry, std::less<>> m_known; // as this tab last saw the item
-    std::set<std::string, std::less<>> m_owed;                  // set here, not saved yet
+    TabSettings m_tab;
+    SettingsKeys m_owed; // set here, not saved yet
     bool m_storedIsDamaged = false;
     int m_lastFailure = 0;
 };

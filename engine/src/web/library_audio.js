@@ -1,8 +1,12 @@
 // Web Audio for WebAudio.cpp: one music channel and any number of effects. Browsers
 // run an AudioContext only after a user gesture, and making one holds the page for
-// tens of milliseconds, so it is made on the first gesture; until then music asked for
+// tens of milliseconds, so it is made on the first gesture (earlier only where the
+// browser lets it run before one, below); until then music asked for
 // is kept and starts on that gesture, and effects are dropped (they would all play at
-// once on the first tap). Music fades in and out over a few tens of milliseconds and
+// once on the first tap). The music asked for before that gesture is decoded meanwhile
+// by an offline context (cheap to make, it opens no audio device), so that it starts at
+// the gesture rather than a decode later (a third of a second for the title's piece in
+// Firefox). Music fades in and out over a few tens of milliseconds and
 // stopped effects over a few, as on the desktop, so that nothing starts or ends on a
 // click.
 mergeInto(LibraryManager.library, {
@@ -24,6 +28,9 @@ mergeInto(LibraryManager.library, {
   $VTA: {
     ctx: null,
     Context: null,        // the browser's AudioContext, if it has one
+    decoder: null,        // decodes before the first gesture: an OfflineAudioContext
+    gestureAt: 0,         // the first gesture, and when music first ran after it (ms)
+    soundAt: 0,
     unlocked: false,
     musicVolume: 1,
     effectsVolume: 1,
@@ -46,19 +53,16 @@ mergeInto(LibraryManager.library, {
     init: function () {
       if (VTA.buffers) return;
       VTA.buffers = new Map();
+      VTA.decoded = new Set();
       VTA.effects = new Map();
       VTA.Context = window.AudioContext || window.webkitAudioContext || null;
       if (!VTA.Context) return;
-      const unlock = () => {
-        if (!VTA.ctx) {
-          try { VTA.ctx = new VTA.Context(); } catch (e) { return; }
-          VTA.musicGain = VTA.ctx.createGain();
-          VTA.effectsGain = VTA.ctx.createGain();
-          VTA.musicGain.gain.value = VTA.musicVolume;
-          VTA.effectsGain.gain.value = VTA.effectsVolume;
-          VTA.musicGain.connect(VTA.ctx.destination);
-          VTA.effectsGain.connect(VTA.ctx.destination);
+      const unlock = e => {
+        if (!VTA.gestureAt) {
+          const now = performance.now();
+          VTA.gestureAt = e && e.timeStamp > 0 && e.timeStamp <= now ? e.timeStamp : now;
         }
+        if (!VTA.makeContext()) return;
         if (!VTA.unlocked) {
           VTA.unlocked = true;
           VTA.startMusic();
@@ -70,6 +74,46 @@ mergeInto(LibraryManager.library, {
       for (const type of ['touchend', 'mousedown', 'click', 'keydown']) {
         window.addEventListener(type, unlock, { capture: true });
       }
+      // A browser that lets a context run before any gesture gets it in the page's first
+      // idle moment: Firefox makes one in about 15 ms, but opening its audio device takes a
+      // second or more after that, which would all fall after the first tap. Elsewhere
+      // making one early would be a long task (60 ms and more in Chromium) for nothing.
+      let allowed = false;
+      try { allowed = !!navigator.getAutoplayPolicy && navigator.getAutoplayPolicy('audiocontext') === 'allowed'; } catch (e) {}
+      if (allowed) {
+        if (window.requestIdleCallback) requestIdleCallback(VTA.makeContext, { timeout: 2000 });
+        else setTimeout(VTA.makeContext, 500);
+      }
+    },
+    makeContext: function () {
+      if (VTA.ctx) return true;
+      try { VTA.ctx = new VTA.Context(); } catch (e) { return false; }
+      VTA.musicGain = VTA.ctx.createGain();
+      VTA.effectsGain = VTA.ctx.createGain();
+      VTA.musicGain.gain.value = VTA.musicVolume;
+      VTA.effectsGain.gain.value = VTA.effectsVolume;
+      VTA.musicGain.connect(VTA.ctx.destination);
+      VTA.effectsGain.connect(VTA.ctx.destination);
+      VTA.ctx.addEventListener('statechange', VTA.noteSound);
+      return true;
+    },
+    // An AudioBuffer is no one context's: one decoded offline plays in the live one.
+    decodingContext: function () {
+      if (VTA.ctx) return VTA.ctx;
+      if (!VTA.decoder) {
+        const Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+        try { VTA.decoder = Offline ? new Offline(2, 1, 44100) : null; } catch (e) { VTA.decoder = null; }
+      }
+      return VTA.decoder;
+    },
+    decode: function (bytes) {
+      const ctx = VTA.decodingContext();
+      if (!ctx) return Promise.resolve(null);
+      try { return Promise.resolve(ctx.decodeAudioData(bytes.slice().buffer)).catch(() => null); } catch (e) { return Promise.resolve(null); }
+    },
+    noteSound: function () {
+      const m = VTA.music;
+      if (!VTA.soundAt && m && m.source && VTA.ctx && VTA.ctx.state === 'running') VTA.soundAt = performance.now();
     },
     buffer: function (path) {
       let p = VTA.buffers.get(path);
@@ -80,8 +124,8 @@ mergeInto(LibraryManager.library, {
         p = (arriving || Promise.resolve()).then(() => {
           let bytes = null;
           try { bytes = FS.readFile(path); } catch (e) { bytes = null; }
-          return bytes ? VTA.ctx.decodeAudioData(bytes.slice().buffer).catch(() => null) : null;
-        });
+          return bytes ? VTA.decode(bytes) : null;
+        }).then(buffer => { if (buffer) VTA.decoded.add(path); return buffer; });
         VTA.buffers.set(path, p);
       }
       return p;
@@ -108,6 +152,7 @@ mergeInto(LibraryManager.library, {
         m.startedAt = VTA.ctx.currentTime - offset;
         m.duration = buffer.duration;
         source.onended = () => { if (m.source === source && !m.loop) m.source = null; };
+        VTA.noteSound();
       });
     },
     stopMusicSource: function () {
@@ -130,6 +175,8 @@ mergeInto(LibraryManager.library, {
       h[VTA_OP.MusicPlay] = function (path, loop) {
         VTA.stopMusicSource();
         VTA.music = { path: path, loop: !!loop, offset: 0, paused: false, source: null, startedAt: 0, token: ++VTA.token };
+        // Decoded now, so that it can start as soon as the first gesture comes.
+        if (!VTA.unlocked) VTA.buffer(path);
         VTA.startMusic();
       };
       h[VTA_OP.MusicStop] = function () {
@@ -204,11 +251,13 @@ mergeInto(LibraryManager.library, {
       context: VTA.ctx ? VTA.ctx.state : 'none',
       unlocked: VTA.unlocked,
       music: m ? m.path.replace(/^.*\\//, '') : '',
+      musicReady: !!(m && VTA.decoded && VTA.decoded.has(m.path)),
       musicPlaying: !!(m && m.source && VTA.ctx && VTA.ctx.state === 'running'),
       musicPaused: !!(m && m.paused),
       musicVolume: VTA.Context ? VTA.musicVolume : 0,
       effectsVolume: VTA.Context ? VTA.effectsVolume : 0,
       effects: VTA.effects ? VTA.effects.size : 0,
+      soundDelay: VTA.soundAt ? VTA.soundAt - VTA.gestureAt : null,
     };
   };`,
 });

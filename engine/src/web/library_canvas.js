@@ -8,6 +8,14 @@ mergeInto(LibraryManager.library, {
     scale: 1,             // backing pixels per view unit in this frame
     left: 0, top: 0,      // the frame's corner in backing pixels (the canvas covers the page)
     clipped: false,       // drawing is clipped to the frame (WebCanvas.cpp says when not)
+    parts: false,         // this frame draws only its changed rectangles, clipped to them
+    main: null,           // the canvas's own context while drawing goes to the still canvas
+    still: null,          // the still canvas: the beginning of the frames, kept drawn
+    fontsReady: null,     // family -> true once its face has loaded (a Map)
+    // What the page's tests read of the frames drawn: each one's rectangles
+    // ([x, y, w, h] in device pixels; none: the whole canvas) and whether the still
+    // canvas was copied into it.
+    drawn: { frames: 0, whole: 0, stills: 0, recent: [] },
     pictures: [],         // id -> ImageBitmap | canvas | null while decoding
     pending: 0,           // pictures still decoding, or waiting for their pack
     paths: [],            // id -> file
@@ -51,7 +59,43 @@ mergeInto(LibraryManager.library, {
         img.data[i + 3] = Math.round(fall * fall * 255);
       }
       gc.putImageData(img, 0, 0);
+      d.vtKey = key;
       VT.dots.set(key, d);
+      return d;
+    },
+    // The size a dot is drawn at: whole pixels, and past 16 pixels the nearest step of
+    // 4 %, so that the dots drawn lately fit in the store below (a smoke puff grows
+    // through every size of its range) while no dot is drawn 2 % off its size.
+    dotSize: function (size) {
+      if (size <= 16) return Math.max(1, Math.round(size));
+      return Math.round(16 * Math.pow(1.04, Math.round(Math.log(size / 16) / Math.log(1.04))));
+    },
+    // The tinted dot at a size in whole pixels, kept while it is among the dots drawn
+    // lately (at most kSizedDotPixels pixels of them: 16 MB).
+    sized: null,          // key -> canvas, oldest first (a Map)
+    sizedPixels: 0,
+    kSizedDotPixels: 1 << 22,
+    sizedDot: function (r, g, b, size) {
+      const dot = VT.dot(r, g, b);
+      if (!VT.sized) VT.sized = new Map();
+      const key = size * 512 + dot.vtKey;
+      let d = VT.sized.get(key);
+      if (d) {
+        VT.sized.delete(key);
+        VT.sized.set(key, d);
+        return d;
+      }
+      const oldest = VT.sized.keys();
+      while (VT.sizedPixels + size * size > VT.kSizedDotPixels && VT.sized.size) {
+        const old = oldest.next().value, c = VT.sized.get(old);
+        VT.sized.delete(old);
+        VT.sizedPixels -= c.width * c.height;
+      }
+      d = document.createElement('canvas');
+      d.width = d.height = size;
+      d.getContext('2d').drawImage(dot, 0, 0, size, size);
+      VT.sized.set(key, d);
+      VT.sizedPixels += size * size;
       return d;
     },
     // Content rectangle [0, w] x [0, h] (y up) through the affine into backing pixels (y down).
@@ -94,15 +138,78 @@ mergeInto(LibraryManager.library, {
     HEAP32[outH >> 2] = VT.canvas.height;
   },
 
-  // The frame's fit in this frame (WebCanvas.cpp works it out).
+  // The frame's fit in this frame (WebCanvas.cpp works it out), and the rectangles it
+  // draws: `count` of them at `rects` (x, y, w, h), or the whole canvas.
   vt_frame_begin__deps: ['$VT'],
-  vt_frame_begin: function (scale, left, top) {
-    if (VT.clipped) { VT.ctx.restore(); VT.clipped = false; }
+  vt_frame_begin: function (scale, left, top, rects, count) {
+    const ctx = VT.ctx;
+    if (VT.clipped) { ctx.restore(); VT.clipped = false; }
+    if (VT.parts) { ctx.restore(); VT.parts = false; }
     VT.scale = scale;
     VT.left = left;
     VT.top = top;
-    VT.ctx.globalAlpha = 1;
-    VT.ctx.globalCompositeOperation = 'source-over';
+    ctx.globalAlpha = 1;
+    ctx.globalCompositeOperation = 'source-over';
+    const list = [];
+    if (count > 0) {
+      ctx.save();
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.beginPath();
+      for (let i = 0; i < count; i++) {
+        const r = (rects >> 2) + i * 4;
+        ctx.rect(HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
+        list.push([HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]]);
+      }
+      ctx.clip();
+      VT.parts = true;
+    }
+    if (VT.main) return;
+    const d = VT.drawn;
+    d.frames++;
+    if (!count) d.whole++;
+    d.recent.push({ rects: count ? list : null, still: false });
+    if (d.recent.length > 600) d.recent.splice(0, 300);
+    Module['veltraneDrawn'] = d;
+  },
+
+  vt_frame_end__deps: ['$VT'],
+  vt_frame_end: function () {
+    if (VT.clipped) { VT.ctx.restore(); VT.clipped = false; }
+    if (VT.parts) { VT.ctx.restore(); VT.parts = false; }
+  },
+
+  // Drawing goes to the still canvas (of the canvas's size) until vt_still_end.
+  vt_still_begin__deps: ['$VT'],
+  vt_still_begin: function () {
+    if (!VT.still) {
+      VT.still = document.createElement('canvas');
+      VT.stillCtx = VT.still.getContext('2d', { alpha: false });
+    }
+    if (VT.still.width !== VT.canvas.width || VT.still.height !== VT.canvas.height) {
+      VT.still.width = VT.canvas.width;
+      VT.still.height = VT.canvas.height;
+    }
+    VT.main = VT.ctx;
+    VT.ctx = VT.stillCtx;
+  },
+
+  vt_still_end__deps: ['$VT'],
+  vt_still_end: function () {
+    VT.ctx = VT.main;
+    VT.main = null;
+  },
+
+  // The still canvas into this frame's rectangles, pixel for pixel.
+  vt_still_draw__deps: ['$VT'],
+  vt_still_draw: function () {
+    VT.clipToFrame(false);
+    const ctx = VT.ctx;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.globalCompositeOperation = 'source-over';
+    ctx.drawImage(VT.still, 0, 0);
+    VT.drawn.stills++;
+    VT.drawn.recent[VT.drawn.recent.length - 1].still = true;
   },
 
   vt_clear__deps: ['$VT'],
@@ -201,7 +308,15 @@ mergeInto(LibraryManager.library, {
     const face = new FontFace(family, bytes);
     document.fonts.add(face);
     VT.pending++;
-    face.load().catch(() => VT.message('diag', '[web] cannot load font ' + path)).finally(() => { VT.pending--; });
+    if (!VT.fontsReady) VT.fontsReady = new Map();
+    face.load().then(() => VT.fontsReady.set(name, true), () => VT.message('diag', '[web] cannot load font ' + path))
+      .finally(() => { VT.pending--; });
+  },
+
+  // Whether a font's face has loaded: text drawn before is drawn again once it has.
+  vt_font_ready__deps: ['$VT'],
+  vt_font_ready: function (namePtr) {
+    return VT.fontsReady && VT.fontsReady.get(UTF8ToString(namePtr)) ? 1 : 0;
   },
 
   // One line of text centred on its box, as the desktop draws it.
@@ -223,7 +338,10 @@ mergeInto(LibraryManager.library, {
     ctx.fillText(text, boxW / 2, boxH / 2 + (ascent - descent) / 2);
   },
 
-  // `data`: n particles of (x, y, size, r, g, b, a), view units and 0..1.
+  // `data`: n particles of (x, y, size, r, g, b, a), view units and 0..1. Each dot is
+  // copied whole-pixel for whole-pixel from a copy of its tinted dot made at its size
+  // in whole device pixels: scaling each dot as it is drawn cost three times as much,
+  // most of the title's frame under its smoke.
   vt_draw_particles__deps: ['$VT'],
   vt_draw_particles: function (data, n, additive) {
     VT.clipToFrame(true);
@@ -234,9 +352,10 @@ mergeInto(LibraryManager.library, {
       const p = base + i * 7;
       const size = f[p + 2] * k;
       if (size <= 0 || f[p + 6] <= 0) continue;
+      const whole = VT.dotSize(size);
       ctx.globalAlpha = Math.min(1, f[p + 6]);
-      ctx.drawImage(VT.dot(f[p + 3], f[p + 4], f[p + 5]), VT.left + f[p] * k - size / 2,
-                    VT.top + (VT.viewH - f[p + 1]) * k - size / 2, size, size);
+      ctx.drawImage(VT.sizedDot(f[p + 3], f[p + 4], f[p + 5], whole), Math.round(VT.left + f[p] * k - whole / 2),
+                    Math.round(VT.top + (VT.viewH - f[p + 1]) * k - whole / 2));
     }
     ctx.globalCompositeOperation = 'source-over';
   },

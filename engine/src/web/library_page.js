@@ -138,23 +138,36 @@ mergeInto(LibraryManager.library, {
   // The screen's wake lock, held while the game asks for it (a level being played)
   // and released otherwise. A release asked for while the request is still under way
   // happens as soon as the lock arrives. The browser itself lets go of it on a hidden
-  // page.
+  // page. A browser may refuse it (WebKit does when the level starts a few seconds
+  // after the tap that began it, a slow pack between), so a lock still wanted is asked
+  // for again on the player's next tap or key, which such a browser takes as a gesture;
+  // and one whose request throws rather than rejects must not stop the frame that asked.
   vt_screen_on: function (on) {
-    const lock = Module['veltraneWakeLock'] || (Module['veltraneWakeLock'] = { wanted: false, held: null, asking: false });
+    let lock = Module['veltraneWakeLock'];
+    if (!lock) {
+      lock = Module['veltraneWakeLock'] = { wanted: false, held: null, asking: false, refusals: 0, follow: null };
+      const askAgain = () => { if (lock.wanted && !lock.held && lock.follow) lock.follow(); };
+      for (const type of ['pointerdown', 'pointerup', 'touchend', 'keydown']) {
+        window.addEventListener(type, askAgain, { capture: true, passive: true });
+      }
+    }
     lock.wanted = !!on;
-    const follow = () => {
+    const refused = () => { lock.asking = false; lock.refusals++; };
+    const follow = lock.follow = () => {
       if (lock.wanted && !lock.held && !lock.asking && navigator.wakeLock) {
         lock.asking = true;
-        navigator.wakeLock.request('screen').then(held => {
+        let asked;
+        try { asked = Promise.resolve(navigator.wakeLock.request('screen')); } catch (e) { refused(); return; }
+        asked.then(held => {
           lock.asking = false;
           lock.held = held;
           held.addEventListener('release', () => { if (lock.held === held) lock.held = null; });
           follow();
-        }, () => { lock.asking = false; });
+        }, refused);
       } else if (!lock.wanted && lock.held) {
         const held = lock.held;
         lock.held = null;
-        held.release().catch(() => {});
+        try { held.release().catch(() => {}); } catch (e) {}
       }
     };
     follow();

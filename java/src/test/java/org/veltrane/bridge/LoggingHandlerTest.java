@@ -36,6 +36,11 @@ public class LoggingHandlerTest {
             {"say \"hi\"", "\"say \\\"hi\\\"\""},
             {"back\\slash", "\"back\\\\slash\""},
             {"two\nlines\ttab", "\"two\\u000alines\\u0009tab\""},
+            // Both ends of the control characters, DEL among them; the printable ends are kept.
+            {"nul\u0000", "\"nul\\u0000\""},
+            {"unit\u001f", "\"unit\\u001f\""},
+            {"del\u007f", "\"del\\u007f\""},
+            {" ~\u0080", "\" ~\u0080\""},
             {"Ελληνικά русский 中文 🔍", "\"Ελληνικά русский 中文 🔍\""},
             {null, "null"},
         };
