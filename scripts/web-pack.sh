@@ -17,8 +17,10 @@
 # OUT is replaced only when its contents change, and OUT.stamp is touched then, so the
 # page is packed again only for a new pack.
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+me=web-pack
 
-[ $# -eq 3 ] || { echo "usage: scripts/web-pack.sh PACK MANIFEST OUT" >&2; exit 2; }
+[ $# -eq 3 ] || usage "scripts/web-pack.sh PACK MANIFEST OUT"
 pack=$1 manifest=$2 out=$3
 # PNGs above this many bytes count as large; the small ones are mostly flat and gain little.
 threshold=${VELTRANE_WEB_QUANTISE_BYTES:-262144}
@@ -38,17 +40,16 @@ sources=${VELTRANE_WEB_SOUND_SOURCES:-}
 python=/usr/bin/python3
 
 for tool in pngquant cwebp lame; do
-  command -v "$tool" >/dev/null || { echo "web-pack: $tool not found; run scripts/setup.sh" >&2; exit 2; }
+  need "$tool" "$tool not found; run scripts/setup.sh"
 done
-"$python" -c 'import fontTools.subset' 2>/dev/null || { echo "web-pack: python3-fonttools not found; run scripts/setup.sh" >&2; exit 2; }
-[ -d "$pack" ] || { echo "web-pack: $pack is not a directory" >&2; exit 2; }
-[ -f "$manifest" ] || { echo "web-pack: $manifest not found" >&2; exit 2; }
-here=$(cd "$(dirname "$0")/.." && pwd)
+"$python" -c 'import fontTools.subset' 2>/dev/null || refuse "python3-fonttools not found; run scripts/setup.sh"
+[ -d "$pack" ] || refuse "$pack is not a directory"
+[ -f "$manifest" ] || refuse "$manifest not found"
 
 work="$out.new"
 rm -rf "$work"
 mkdir -p "$work/game" "$work/pictures" "$work/tmp"
-trap 'rm -rf "$work"' EXIT
+remove_at_exit "$work"
 
 # The PNG header's width and height (bytes 16 to 23), as the engine reads them.
 png_size() { od -An -tx1 -j16 -N8 "$1" | tr -d ' \n'; }
@@ -62,10 +63,10 @@ while IFS= read -r line; do
   case "$kind" in ''|'#'*) continue ;; esac
   name=""
   if [ "$kind" != "$line" ]; then name=${line#*$'\t'}; name=${name%%$'\t'*}; fi
-  [ -n "$name" ] || { echo "web-pack: $manifest: a $kind line without a name" >&2; exit 1; }
-  case "/$name/" in //*|*/../*) echo "web-pack: $manifest: name outside the pack: $name" >&2; exit 1 ;; esac
+  [ -n "$name" ] || die "$manifest: a $kind line without a name"
+  case "/$name/" in //*|*/../*) die "$manifest: name outside the pack: $name" ;; esac
   from="$pack/$name"
-  [ -f "$from" ] || { echo "web-pack: $from is listed but not built" >&2; exit 1; }
+  [ -f "$from" ] || die "$from is listed but not built"
   mkdir -p "$work/game/$(dirname "$name")"
   count=$((count + 1))
   case "$kind" in
@@ -88,16 +89,16 @@ while IFS= read -r line; do
       # The characters the game draws: printable ASCII and any other character of the
       # game's texts (tests/web/font-coverage.sh checks that every text is covered).
       # Metrics, hinting and kerning stay, so labels measure as with the whole font.
-      extra=$(cat "$here"/app/*.cpp "$here"/game/*.cpp "$here"/screens/*.cpp "$here"/level/*.cpp "$here"/platform/*.cpp 2>/dev/null |
+      extra=$(cat "$repo"/app/*.cpp "$repo"/game/*.cpp "$repo"/screens/*.cpp "$repo"/level/*.cpp "$repo"/platform/*.cpp 2>/dev/null |
         LC_ALL=C grep -o $'[\x80-\xff]\\+' | iconv -f utf-8 -t utf-32be 2>/dev/null | od -An -tx4 -v |
         tr -s ' \n' '\n' | sed '/^$/d; s/^0*/U+/' | sort -u | tr '\n' ',' || true)
       "$python" -m fontTools.subset "$from" --output-file="$work/game/$name" --unicodes="U+0020-007E,${extra%,}" \
         --legacy-kern --hinting --layout-features='*' --name-IDs='*' --name-languages='*' --notdef-outline \
-        --drop-tables= 2>"$work/tmp/font.log" || { cat "$work/tmp/font.log" >&2; echo "web-pack: cannot cut $name" >&2; exit 1; } ;;
+        --drop-tables= 2>"$work/tmp/font.log" || { cat "$work/tmp/font.log" >&2; die "cannot cut $name"; } ;;
     *) cp "$from" "$work/game/$name" ;;
   esac
 done <"$manifest"
-[ "$count" -gt 0 ] || { echo "web-pack: $manifest lists no files" >&2; exit 1; }
+[ "$count" -gt 0 ] || die "$manifest lists no files"
 # The game reads its pictures' sizes from the pack's own manifest too.
 [ -f "$pack/manifest.tsv" ] && cp "$pack/manifest.tsv" "$work/game/manifest.tsv"
 # The dense rasters (2x/), for screens where a unit covers more than 1.25 device pixels:
@@ -173,7 +174,7 @@ jobs=${VELTRANE_JOBS:-6}
 printf '%s\0' "${pictures[@]}" | xargs -0 -r -P "$jobs" -I{} bash -c 'encode "$1"' _ {}
 for name in "${pictures[@]}"; do
   row="$work/tmp/$(printf '%s' "$name" | tr '/ ' '__').row"
-  [ -f "$row" ] || { echo "web-pack: no encoding for $name" >&2; exit 1; }
+  [ -f "$row" ] || die "no encoding for $name"
   cat "$row"
 done >"$work/pictures.tsv"
 rm -rf "$work/tmp"

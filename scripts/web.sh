@@ -8,7 +8,8 @@
 # game, the engine and FreeType are compiled with Debian's emscripten. The server
 # (web/serve.mjs) serves the files precompressed.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+cd "$repo"
 
 port=8080
 serve=1
@@ -16,7 +17,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --build-only) serve=0 ;;
     --port) port="${2:?--port needs a number}"; shift ;;
-    *) echo "usage: scripts/web.sh [--build-only] [--port N]" >&2; exit 2 ;;
+    *) usage "scripts/web.sh [--build-only] [--port N]" ;;
   esac
   shift
 done
@@ -28,7 +29,7 @@ jobs=${VELTRANE_JOBS:-6}
 
 # The pack (and the native runner the tests compare with), natively.
 preset=${VELTRANE_PRESET:-default}
-native=$(scripts/preset-dir.sh "$preset")
+native=$(preset_dir "$preset")
 [ -f "$native/CMakeCache.txt" ] || cmake --preset "$preset" >/dev/null
 cmake --build "$native" -j "$jobs" --target veltrane veltrane_assets
 

@@ -30,6 +30,7 @@ void vt_frame_cost(double milliseconds);
 void vt_ended();
 int vt_scene_ready(const char* sceneClass);
 void vt_share(const char* title, const char* link);
+void vt_status(const char* text);
 void vt_later(void (*task)());
 void vt_page_attach();
 void vt_screen_on(int on);
@@ -197,6 +198,12 @@ void shareLink(std::string_view title, std::string_view link)
 {
     const std::string t(title), l(link);
     vt_share(t.c_str(), l.c_str());
+}
+
+void showStatus(std::string_view text)
+{
+    const std::string copy(text);
+    vt_status(copy.c_str());
 }
 
 } // namespace eng
