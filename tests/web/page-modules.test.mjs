@@ -9,6 +9,8 @@ import { makeGate, packsFor } from '../../web/page/gate.mjs';
 import { makePacks, foldersOf } from '../../web/page/packs.mjs';
 import { drawsEarlyTitle, titlePlan, bandRows, FIRST_FRAME_ITEM } from '../../web/page/early-title.mjs';
 import { makeLead } from '../../web/page/first-pack.mjs';
+import { loadVerified, faultOf, nameHash, backoff, LOADING_RULE } from '../../web/page/loading.mjs';
+import { createHash } from 'node:crypto';
 import { inlineModules, inlinePage } from '../../web/inline-modules.mjs';
 
 test.beforeEach(({}, info) => test.skip(info.project.name !== 'desktop', 'no page needed'));
@@ -210,4 +212,76 @@ test('the page\'s modules become one script, each module in its own scope, each 
   for (const [modules, why] of refused) expect(() => inlineModules('main.mjs', name => modules[name]), String(why)).toThrow(why);
   // The page's own modules inline, giving the page its start.
   expect(inlinePage(new URL('../../web/page/start.mjs', import.meta.url).pathname).exported).toEqual(['start']);
+});
+
+// The loading rule on answers made here: a file named after the hash of its bytes.
+const body = new TextEncoder().encode('the pack\'s bytes');
+const bodyName = 'packs/p.' + createHash('sha256').update(body).digest('hex').slice(0, 16) + '.bin';
+const rule = { tries: 4, stallMs: 40, backoffMs: 5 };
+// A response that sends `bytes` and then, if `stalls`, nothing more.
+const answer = (bytes, { status = 200, stalls = false } = {}) => new Response(new ReadableStream({
+  start(c) { c.enqueue(bytes); if (!stalls) c.close(); },
+}), { status, headers: { 'Content-Type': 'application/octet-stream' } });
+
+test('the loading rule keeps only bytes whose name and length they match, and says why not', async () => {
+  expect(nameHash(bodyName)).toMatch(/^[0-9a-f]{16}$/);
+  expect(nameHash('index.html')).toBe(null);
+  const damaged = body.slice();
+  damaged[3] ^= 1;
+  const cases = [
+    [body, body.length, null],
+    [body, undefined, null],
+    [damaged, body.length, /not the file named/],
+    [body, body.length + 1, /bytes where/],
+    [new TextEncoder().encode('<html>'), body.length, /bytes where/],
+  ];
+  for (const [bytes, length, why] of cases) {
+    const got = await faultOf(bodyName, bytes, length);
+    if (why) expect(got).toMatch(why); else expect(got).toBe(null);
+  }
+  // A name without a hash is checked for its length alone.
+  expect(await faultOf('manifest.webmanifest', damaged)).toBe(null);
+});
+
+test('the loading rule tries a bounded number of times with a growing pause, then asks, and goes on when told', async () => {
+  expect([1, 2, 3, 4].map(n => backoff(LOADING_RULE, n))).toEqual([0, 1000, 2000, 4000]);
+  const bad = [
+    ['an error status', () => answer(body, { status: 404 }), /404/],
+    ['a page of HTML', () => answer(new TextEncoder().encode('<p>sign in</p>')), /bytes where/],
+    ['a byte too many', () => answer(new Uint8Array([...body, 0])), /more than/],
+    ['a stall', () => answer(body.slice(0, 4), { stalls: true }), /nothing for 40 ms/],
+    ['no answer at all', () => new Promise(() => {}), /nothing for 40 ms/],
+    ['a network failure', () => Promise.reject(new TypeError('Failed to fetch')), /Failed to fetch/],
+  ];
+  for (const [what, fails, why] of bad) {
+    const tries = [], asked = [];
+    let well = false;
+    const got = await loadVerified(bodyName, {
+      rule, length: body.length,
+      open: (url, n) => { tries.push(n); return well ? answer(body) : fails(); },
+      onTry: t => tries.push('wait ' + t.wait),
+      giveUp: fault => { asked.push(fault.message); well = true; return Promise.resolve(); },
+    });
+    expect(new TextDecoder().decode(got.bytes), what).toBe('the pack\'s bytes');
+    // Four tries, the player asked once, then a round of one.
+    expect(tries, what).toEqual([1, 'wait 5', 2, 'wait 10', 3, 'wait 20', 4, 'wait 0', 5]);
+    expect(asked.length, what).toBe(1);
+    expect(asked[0], what).toMatch(why);
+  }
+  // With nobody to ask, the round's last fault ends it.
+  await expect(loadVerified(bodyName, { rule, open: () => answer(body, { status: 500 }) })).rejects.toThrow(/500/);
+});
+
+test('the loading rule hands on the work done beside the check only with verified bytes', async () => {
+  const besides = [];
+  let n = 0;
+  const got = await loadVerified(bodyName, {
+    rule, length: body.length,
+    open: () => (++n === 1 ? answer(body.map((b, i) => (i === 0 ? b ^ 1 : b))) : answer(body)),
+    beside: async response => { const text = await response.text(); besides.push(text); return 'compiled ' + text.length; },
+  });
+  // The damaged answer's work was done and dropped; the right one's is handed on.
+  expect(besides.length).toBe(2);
+  expect(got.beside).toBe('compiled ' + body.length);
+  expect(got.type).toBe('application/octet-stream');
 });

@@ -39,5 +39,6 @@ export function makeGate({ site, packs, bar, waits, clock = performance }) {
     update();
     return false;
   }
-  return { sceneReady, update, holding: () => !!held };
+  // `waitsFor(i)`: whether the held change waits for pack i.
+  return { sceneReady, update, holding: () => !!held, waitsFor: i => !!held && held.packs.includes(i) };
 }

@@ -8,8 +8,6 @@ export const ASSETS = '/assets/';
 
 // The longest slice of a pack's file writing, in milliseconds.
 const kSliceMs = 6;
-// A failed pack is fetched again from the start after this long.
-const kRetryMs = 3000;
 
 // The folders a file's path needs, outermost first.
 export function foldersOf(path) {
@@ -67,10 +65,13 @@ async function installPack(state, i, blob) {
   state.onArrived(i);
 }
 
-// `dense`: whether this screen draws the dense rasters; `fs()`: the game's file system
-// once it runs; `onArrived(i)` after a pack is in; `onProgress()` as a pack's bytes come;
-// `leaving()`: the player is leaving the page (a failed fetch is then no news).
-export function makePacks({ site, dense, hook, fetchKept, fs, onArrived, onProgress, leaving = () => false,
+// `dense`: whether this screen draws the dense rasters; `load`: the page's loader
+// (fetching.mjs); `trouble(i)`: whom a failing pack i tells, a scene waiting for it
+// (null: none, and the pack is left for a scene that needs it to ask again); `fs()`: the
+// game's file system once it runs; `onArrived(i)` after a pack is in; `onProgress()` as a
+// pack's bytes come; `leaving()`: the player is leaving the page (a failed fetch is then
+// no news).
+export function makePacks({ site, dense, hook, load, trouble, fs, onArrived, onProgress, leaving = () => false,
                             clock = performance }) {
   const wanted = wantedOn(dense);
   const state = {
@@ -94,19 +95,23 @@ export function makePacks({ site, dense, hook, fetchKept, fs, onArrived, onProgr
     if (started[i]) return started[i];
     const pack = site.packs[i];
     if (!wanted(pack)) return started[i] = Promise.resolve();
-    const attempt = () => fetchKept(pack.url, chunk => { hook.packs[i].received += chunk.byteLength; onProgress(); })
-      .then(r => r.blob())
-      .then(blob => {
-        if (blob.size !== pack.bytes) throw new Error(pack.url + ': ' + blob.size + ' bytes');
-        return install(i, blob);
-      })
-      .catch(e => {
-        // Offline or a failed response: try again a little later, from the start.
-        hook.packs[i].received = 0;
-        if (!leaving()) console.warn('pack ' + pack.name + ': ' + e.message);
-        return new Promise(r => setTimeout(r, kRetryMs)).then(attempt);
-      });
-    return started[i] = attempt();
+    const told = () => trouble(i);
+    const round = load(pack.url, {
+      length: pack.bytes,
+      onBytes: chunk => { hook.packs[i].received += chunk.byteLength; onProgress(); },
+      onTry: () => { hook.packs[i].received = 0; onProgress(); },
+      trouble: {
+        retrying: fault => { const t = told(); if (t) t.retrying(fault); },
+        // Nobody waits for it: the round ends, and the next scene that needs the pack
+        // asks for it again.
+        giveUp: fault => { const t = told(); return t ? t.giveUp(fault, pack.url) : Promise.reject(fault); },
+      },
+    });
+    return started[i] = round.then(got => install(i, new Blob([got.bytes])), e => {
+      started[i] = null;
+      hook.packs[i].received = 0;
+      if (!leaving()) console.warn('pack ' + pack.name + ': ' + e.message);
+    });
   }
 
   return {

@@ -330,22 +330,9 @@ void WebCanvas::fillView(Color color)
     m_frame.push_back(std::move(c));
 }
 
-void WebCanvas::drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity, Reach reach)
+WebCanvas::Command WebCanvas::pictureCommand(const std::string& file, const Affine& m, Size size, Size raster,
+                                             float opacity, bool wide, Reach reach)
 {
-    std::string file(picture);
-    Affine m = toView;
-    bool wide = false;
-    Size raster{};
-    if (hasWide(picture)) {
-        if (std::optional<WideDrawing> painting = wideDrawingOf(m_assets, picture, toView, size, m_fit.view.width)) {
-            file = std::move(painting->picture);
-            m = painting->at.toView;
-            size = painting->at.size;
-            raster = painting->raster;
-            wide = true;
-        }
-    }
-    if (!wide) raster = m_assets.picture(file).size;
     const float enlarged = std::hypot(m.a, m.b) * m_fit.scaleX * size.width / std::max(1.0f, raster.width);
     const std::string drawnFrom = rasterFor(file, enlarged);
     int id = pictureId(drawnFrom);
@@ -371,7 +358,25 @@ void WebCanvas::drawPicture(std::string_view picture, const Affine& toView, Size
     c.ready = ready;
     c.numbers = {m.a, m.b, m.c, m.d, m.tx, m.ty, size.width, size.height, opacity};
     c.box = deviceBox(m, size.width, size.height, 0, c.flag == 0);
-    m_frame.push_back(std::move(c));
+    return c;
+}
+
+void WebCanvas::drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity, Reach reach)
+{
+    const std::string file(picture);
+    if (hasWide(picture)) {
+        if (std::optional<WideDrawing> painting = wideDrawingOf(m_assets, picture, toView, size, m_fit.view.width)) {
+            Command c = pictureCommand(painting->picture, painting->at.toView, painting->at.size, painting->raster,
+                                       opacity, true, reach);
+            // A painting still decoding (the window just grew wider) while the listed
+            // picture is there: that one meanwhile, rather than a frame without either.
+            if (c.ready || !vt_picture_ready(pictureId(file))) {
+                m_frame.push_back(std::move(c));
+                return;
+            }
+        }
+    }
+    m_frame.push_back(pictureCommand(file, toView, size, m_assets.picture(file).size, opacity, false, reach));
 }
 
 void WebCanvas::drawText(const Label& label, const Affine& m, float opacity)

@@ -94,6 +94,10 @@ private:
     // The file a picture drawn `enlarged` times its first raster is drawn from.
     std::string rasterFor(const std::string& file, float enlarged);
     bool hasWide(std::string_view picture);
+    // A picture's command: `file` drawn through `m` at `size` from the raster it needs
+    // here (another of its rasters while that one is still decoding).
+    Command pictureCommand(const std::string& file, const Affine& m, Size size, Size raster, float opacity, bool wide,
+                           Reach reach);
     void loadFont(const std::string& file);
 
     AssetLibrary& m_assets;
