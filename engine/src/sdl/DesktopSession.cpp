@@ -14,6 +14,7 @@
 #include "engine/backend/ViewPlacement.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/scene/DrawnChanges.hpp"
 #include "engine/scene/Label.hpp"
 
 namespace eng {
@@ -283,8 +284,15 @@ void DesktopSession::draw()
 {
     letGoOfUnusedPictures();
     const auto start = std::chrono::steady_clock::now();
-    drawWithNotice();
-    m_canvas->present();
+    // No node, zoom or scene changed since a frame that changed nothing, and the canvas
+    // would draw that frame the same: the window shows it already.
+    const bool still = !m_redraw && m_noticeUntil == 0 && drawnChanges() == m_drawnChanges && m_canvas->atRest();
+    if (!still) {
+        m_drawnChanges = drawnChanges();
+        drawWithNotice();
+        m_canvas->present();
+        ++m_statistics.looked;
+    }
     if (m_options.measure) m_statistics.drawMs.push_back(millisecondsSince(start));
     ++m_statistics.draws;
     m_redraw = false;
