@@ -78,6 +78,7 @@ private:
     void toForeground();
     void keyDown(const SDL_KeyboardEvent& key);
     void letGoOfUnusedPictures();
+    void takeEvents();
 
     void settingsChanged(std::string_view op);
     void drawWithNotice(); // the game's frame, and the notice over it while it shows
