@@ -14,8 +14,9 @@ play=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libmpg123-dev
   fonts-dejavu-core fonts-dejavu-extra librsvg2-bin lame python3 python3-fonttools
 )
-# emscripten (and acorn, which its optimiser and the page's function-length test read); pngquant and webp for the page's pack; dpkg-dev unpacks FreeType's source package.
-web=(emscripten node-acorn pngquant webp dpkg-dev)
+# emscripten (and acorn, which its optimiser and the page's function-length test read); pngquant, webp and
+# libavif-bin (avifenc, avifdec) for the page's pictures, opus-tools for its music; dpkg-dev unpacks FreeType's source package.
+web=(emscripten node-acorn pngquant webp libavif-bin opus-tools dpkg-dev)
 # The window under Xvfb, the sanitizer and fuzz builds, valgrind, the Java bridge, the
 # package checks and the browser tests (Chromium; Firefox ESR, and WebKitGTK's MiniBrowser
 # through its WebDriver, with a PulseAudio null sink for their sound).

@@ -31,11 +31,12 @@ jobs=${VELTRANE_JOBS:-6}
 preset=${VELTRANE_PRESET:-default}
 native=$(preset_dir "$preset")
 [ -f "$native/CMakeCache.txt" ] || cmake --preset "$preset" >/dev/null
-cmake --build "$native" -j "$jobs" --target veltrane veltrane_assets
+cmake --build "$native" -j "$jobs" --target veltrane veltrane_assets veltrane_picture_distance
 
 # The page's copy of the pack: only the listed files, what the game reads and the
 # pictures as the page decodes them.
-VELTRANE_WEB_SOUND_SOURCES="$native/tools/assetgen/work" scripts/web-pack.sh "$native/assets" assets/manifest.tsv build-web/pack
+VELTRANE_WEB_SOUND_SOURCES="$native/tools/assetgen/work" VELTRANE_WEB_DISTANCE="$native/tools/picturedistance/veltrane_picture_distance" \
+  scripts/web-pack.sh "$native/assets" assets/manifest.tsv build-web/pack
 
 freetype=$(scripts/web-freetype.sh)
 if ! grep -qx "VELTRANE_WEB_ASSETS:PATH=$PWD/build-web/pack" build-web/cmake/CMakeCache.txt 2>/dev/null; then

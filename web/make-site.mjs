@@ -119,7 +119,9 @@ function firstFrame() {
 }
 const first = firstFrame();
 
-const pictureType = bytes => (bytes.subarray(0, 4).toString('latin1') === 'RIFF' ? 'image/webp' : 'image/png');
+// A picture's type from its first bytes: WebP's RIFF, AVIF's ftyp box, else PNG.
+const pictureType = bytes => (bytes.subarray(0, 4).toString('latin1') === 'RIFF' ? 'image/webp'
+  : bytes.subarray(4, 8).toString('latin1') === 'ftyp' ? 'image/avif' : 'image/png');
 // The first bytes of a sound stand in for it until its pack is in: what the game checks.
 const kSoundHead = 16;
 

@@ -55,11 +55,11 @@ protected:
 TEST_F(FrameDrawListTest, PicturesAreBoxesInFrameUnitsWithTheirWidePaintings)
 {
     m_list.clear(eng::Color::black());
-    m_list.drawPicture("bg.png", {1, 0, 0, 1, 0, 0}, {1024, 768}, 1);
-    m_list.drawPicture("p.png", {2, 0, 0, 2, 10, 20}, {100, 50}, 0.5f);
-    m_list.drawPicture("bar.png", {1, 0, 0, 1, -1, 614}, {1024, 154}, 1);
+    m_list.drawPicture("bg.png", {1, 0, 0, 1, 0, 0}, {1024, 768}, 1, eng::Reach::Frame);
+    m_list.drawPicture("p.png", {2, 0, 0, 2, 10, 20}, {100, 50}, 0.5f, eng::Reach::Frame);
+    m_list.drawPicture("bar.png", {1, 0, 0, 1, -1, 614}, {1024, 154}, 1, eng::Reach::Frame);
     // Wholly above the frame: clipped away, so not drawn at all.
-    m_list.drawPicture("p.png", {1, 0, 0, 1, 100, 800}, {100, 50}, 1);
+    m_list.drawPicture("p.png", {1, 0, 0, 1, 100, 800}, {100, 50}, 1, eng::Reach::Frame);
 
     const auto& e = m_list.entries();
     ASSERT_EQ(e.size(), 3u);
@@ -88,8 +88,8 @@ TEST_F(FrameDrawListTest, PicturesAreBoxesInFrameUnitsWithTheirWidePaintings)
 TEST_F(FrameDrawListTest, WhatABoxCannotHoldIsKeptByItsKind)
 {
     m_list.clear(eng::Color::black());
-    m_list.drawPicture("p.png", {0.9f, 0.1f, -0.1f, 0.9f, 0, 0}, {100, 50}, 1);
-    m_list.drawPicture("p.png", {-1, 0, 0, 1, 200, 0}, {100, 50}, 1);
+    m_list.drawPicture("p.png", {0.9f, 0.1f, -0.1f, 0.9f, 0, 0}, {100, 50}, 1, eng::Reach::Frame);
+    m_list.drawPicture("p.png", {-1, 0, 0, 1, 200, 0}, {100, 50}, 1, eng::Reach::Frame);
     const eng::Label empty({.font = "f.ttf", .text = ""});
     const eng::Label title({.font = "f.ttf", .text = "CRIME"});
     m_list.drawText(empty, {}, 1);
@@ -116,7 +116,7 @@ TEST_F(FrameDrawListTest, TheFingerprintFollowsWhatIsDrawn)
 {
     const auto fingerprintOf = [this](float x, float opacity) {
         m_list.clear(eng::Color::black());
-        m_list.drawPicture("p.png", {1, 0, 0, 1, x, 0}, {100, 50}, opacity);
+        m_list.drawPicture("p.png", {1, 0, 0, 1, x, 0}, {100, 50}, opacity, eng::Reach::Frame);
         return m_list.fingerprint();
     };
     const std::string first = fingerprintOf(10, 1);

@@ -72,6 +72,13 @@ function gameSide({ canvas, hook, status, packs, gate, bar, title }) {
     ended() {
       hook.ended = true;
       status.keep('Veltrane has ended. Reload the page to play again.');
+      // Not the game's last frozen dialog: a screen of the page's own, with a way back
+      // in. An installed app's window closes where the browser lets a page close it.
+      byId('ended').classList.add('shown');
+      byId('play-again').addEventListener('click', () => location.reload(), { once: true });
+      if (matchMedia('(display-mode: standalone)').matches || matchMedia('(display-mode: fullscreen)').matches) {
+        try { window.close(); } catch (e) { /* the window stays, with its screen */ }
+      }
     },
     sceneReady: gate.sceneReady,
     // A picture's pixels: a Blob, null while its pack is still coming, undefined for a

@@ -33,12 +33,14 @@ void drawNode(const Node& node, const Affine& parentToView, Canvas& canvas)
 
     const float opacity = node.opacity() / 255.0f;
     if (opacity > 0) {
+        // A part zoomed in fills the whole screen, not only the frame.
+        const Reach reach = node.zoom() && !node.zoom()->isIdentity() ? Reach::Screen : Reach::Frame;
         if (const auto* sprite = dynamic_cast<const Sprite*>(&node)) {
             canvas.zoomedPart(node.zoom());
-            canvas.drawPicture(sprite->picture(), withFlip(node, world), node.contentSize(), opacity);
+            canvas.drawPicture(sprite->picture(), withFlip(node, world), node.contentSize(), opacity, reach);
         } else if (const auto* button = dynamic_cast<const ImageButton*>(&node)) {
             canvas.zoomedPart(node.zoom());
-            canvas.drawPicture(button->picture(), withFlip(node, world), node.contentSize(), opacity);
+            canvas.drawPicture(button->picture(), withFlip(node, world), node.contentSize(), opacity, reach);
         } else if (const auto* label = dynamic_cast<const Label*>(&node)) {
             canvas.zoomedPart(node.zoom());
             canvas.drawText(*label, withFlip(node, world), opacity);

@@ -49,11 +49,13 @@ void FrameDrawList::clear(Color color)
     m_entries.push_back(other(Entry::Kind::Fill, color.a));
 }
 
-void FrameDrawList::drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity)
+void FrameDrawList::drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity, Reach reach)
 {
     Entry entry;
     entry.picture = std::string(picture);
     entry.opacity = opacity;
+    // A zoomed scene reaches beside the frame as a wide painting does.
+    entry.wide = reach == Reach::Screen;
     Affine m = toView;
     Size raster = m_assets.picture(picture).size;
     if (std::optional<WideDrawing> painting = wideDrawingOf(m_assets, picture, toView, size, m_frame.width)) {

@@ -134,7 +134,7 @@ std::optional<Size> DesktopSession::openWindow(const std::string& viewName)
     // factors are 1, and the canvas maps units to pixels.
     m_visible = kFrameUnits;
     refit();
-    m_input = std::make_unique<DesktopInput>(m_engine->touches());
+    m_input = std::make_unique<DesktopInput>(m_engine->director(), m_engine->touches());
     m_opened = true;
     return m_visible;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A frame's drawing, recorded as a list of copies and fills and carried out at its
 // end, clipped to the frame's fit in the renderer's output; only the wide paintings
-// of full-width pictures, and the fade over them, reach beside it.
+// of full-width pictures, the zoomed crime scene, the particles and the fade over
+// them reach beside it.
 //
 // When the first copies of a frame are the same as those of the frames before it,
 // frame after frame, they are composed once into a backdrop of the whole output,

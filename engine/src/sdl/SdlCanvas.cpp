@@ -66,17 +66,18 @@ Affine SdlCanvas::unpanned(const Affine& toView) const
     return at;
 }
 
-void SdlCanvas::drawPicture(std::string_view name, const Affine& toView, Size size, float opacity)
+void SdlCanvas::drawPicture(std::string_view name, const Affine& toView, Size size, float opacity, Reach reach)
 {
-    drawPictureIn(name, toView, size, opacity, false);
+    drawPictureIn(name, toView, size, opacity, reach, false);
     if (m_zoomed && m_frame.recordingLayer()) {
         m_frame.recordIntoLayer(true);
-        drawPictureIn(name, unpanned(toView), size, opacity, true);
+        drawPictureIn(name, unpanned(toView), size, opacity, reach, true);
         m_frame.recordIntoLayer(false);
     }
 }
 
-void SdlCanvas::drawPictureIn(std::string_view name, const Affine& toView, Size size, float opacity, bool inLayer)
+void SdlCanvas::drawPictureIn(std::string_view name, const Affine& toView, Size size, float opacity, Reach reach,
+                              bool inLayer)
 {
     // Beside a frame narrower than the output, a full-width picture continues in its
     // wide painting, if the pack has one.
@@ -95,15 +96,17 @@ void SdlCanvas::drawPictureIn(std::string_view name, const Affine& toView, Size 
             }
         }
     }
-    drawNamed(name, toView, size, opacity, false, inLayer);
+    drawNamed(name, toView, size, opacity, reach == Reach::Screen, inLayer);
 }
 
-void SdlCanvas::drawNamed(std::string_view name, const Affine& toView, Size size, float opacity, bool wide,
+void SdlCanvas::drawNamed(std::string_view name, const Affine& toView, Size size, float opacity, bool besideFrame,
                           bool inLayer)
 {
     std::optional<Placement> placement = place(toView, size, fit());
-    if (!placement || (!inLayer && outsideFrame(*placement, fit()))) return;
-    placement->besideFrame = wide;
+    if (!placement) return;
+    placement->besideFrame = besideFrame;
+    if (!inLayer && (besideFrame ? outsideOutput(*placement, m_frame.outputRect()) : outsideFrame(*placement, fit())))
+        return;
     m_pictures.draw(name, *placement, toByte(opacity));
 }
 
@@ -156,6 +159,7 @@ void SdlCanvas::drawParticles(const ParticleSystem& system, const Affine& parent
         c.b = toByte(p.b);
         c.a = toByte(p.a * opacity);
         c.blend = blend;
+        c.wide = true;
         m_frame.add(c);
     }
 }

@@ -80,7 +80,7 @@ public:
     bool atRest() const { return m_frame.atRest() && m_pictures.settled(); }
 
     void clear(Color color) override;
-    void drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity) override;
+    void drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity, Reach reach) override;
     void drawText(const Label& label, const Affine& toView, float opacity) override;
     void drawParticles(const ParticleSystem& system, const Affine& parentToView, float opacity) override;
     void fillView(Color color) override;
@@ -93,8 +93,10 @@ public:
 
 private:
     // `inLayer`: the zoomed part's second recording; nothing of it is culled.
-    void drawPictureIn(std::string_view picture, const Affine& toView, Size size, float opacity, bool inLayer);
-    void drawNamed(std::string_view name, const Affine& toView, Size size, float opacity, bool wide, bool inLayer);
+    void drawPictureIn(std::string_view picture, const Affine& toView, Size size, float opacity, Reach reach,
+                       bool inLayer);
+    void drawNamed(std::string_view name, const Affine& toView, Size size, float opacity, bool besideFrame,
+                   bool inLayer);
     void drawTextIn(const Label& label, const Affine& toView, float opacity);
     // The transform as it would be with the zoomed part not panned.
     Affine unpanned(const Affine& toView) const;

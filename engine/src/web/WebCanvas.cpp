@@ -330,7 +330,7 @@ void WebCanvas::fillView(Color color)
     m_frame.push_back(std::move(c));
 }
 
-void WebCanvas::drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity)
+void WebCanvas::drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity, Reach reach)
 {
     std::string file(picture);
     Affine m = toView;
@@ -347,18 +347,27 @@ void WebCanvas::drawPicture(std::string_view picture, const Affine& toView, Size
     }
     if (!wide) raster = m_assets.picture(file).size;
     const float enlarged = std::hypot(m.a, m.b) * m_fit.scaleX * size.width / std::max(1.0f, raster.width);
-    int id = pictureId(rasterFor(file, enlarged));
-    // Still decoding (the screen just grew denser): the first raster meanwhile; the
-    // frame that has the dense one differs from this one in the id.
+    const std::string drawnFrom = rasterFor(file, enlarged);
+    int id = pictureId(drawnFrom);
     bool ready = vt_picture_ready(id) != 0;
     if (!ready) {
-        id = pictureId(file);
+        // Still decoding: another raster of it that is in meanwhile. A popup growing in
+        // is drawn small from the dense raster decoded for its full size; a screen that
+        // just grew denser draws the first raster. The frame that has the one it wants
+        // differs from this one in the id.
+        const std::string other = drawnFrom == file ? std::string(kDenseRasterFolder) + "/" + file : file;
+        const auto known = m_pictures.find(other);
+        if (known != m_pictures.end() && vt_picture_ready(known->second)) {
+            id = known->second;
+        } else {
+            id = pictureId(file);
+        }
         ready = vt_picture_ready(id) != 0;
     }
     Command c;
     c.kind = Command::Kind::Picture;
     c.id = id;
-    c.flag = wide && m_fit.left >= 1 ? 1 : 0;
+    c.flag = (wide && m_fit.left >= 1) || reach == Reach::Screen ? 1 : 0;
     c.ready = ready;
     c.numbers = {m.a, m.b, m.c, m.d, m.tx, m.ty, size.width, size.height, opacity};
     c.box = deviceBox(m, size.width, size.height, 0, c.flag == 0);
@@ -400,10 +409,10 @@ void WebCanvas::drawParticles(const ParticleSystem& system, const Affine& parent
         const float size = std::max(0.0f, p.size) * scale, alpha = p.a * opacity;
         c.numbers.insert(c.numbers.end(), {at.x, at.y, size, p.r, p.g, p.b, alpha});
         // The page draws no dot of no size or no alpha; the others cover their square
-        // (the page draws it up to 2 % larger, on whole pixels), clipped to the frame.
+        // (the page draws it up to 2 % larger, on whole pixels), beside the frame too.
         if (size <= 0 || alpha <= 0) continue;
         const float cx = m_fit.left + at.x * k, cy = m_fit.top + (viewH - at.y) * k, half = size * k * 0.52f + 1;
-        const PixelRect dot = inFrame(spanning(cx - half - 1, cy - half - 1, cx + half + 1, cy + half + 1));
+        const PixelRect dot = spanning(cx - half - 1, cy - half - 1, cx + half + 1, cy + half + 1);
         if (dot.w <= 0 || dot.h <= 0) continue;
         const bool first = c.dots.empty();
         c.dots.push_back(dot);

@@ -21,6 +21,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/Json.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/input/TouchTargets.hpp"
 #include "engine/runner/SceneDump.hpp"
 
 extern "C" {
@@ -30,6 +31,7 @@ void vt_frame_cost(double milliseconds);
 void vt_ended();
 int vt_scene_ready(const char* sceneClass);
 void vt_share(const char* title, const char* link);
+void vt_status(const char* text);
 void vt_later(void (*task)());
 void vt_page_attach();
 void vt_screen_on(int on);
@@ -199,6 +201,12 @@ void shareLink(std::string_view title, std::string_view link)
     vt_share(t.c_str(), l.c_str());
 }
 
+void showStatus(std::string_view text)
+{
+    const std::string copy(text);
+    vt_status(copy.c_str());
+}
+
 } // namespace eng
 
 // Test hooks for the page's own tests: {"view": [w, h], "frame": [left, top, w, h],
@@ -225,6 +233,20 @@ EMSCRIPTEN_KEEPALIVE const char* vt_dump()
         json.field("picturesPending", eng::g_page->canvas ? eng::g_page->canvas->pending() : 0);
         json.key("scenes");
         eng::writeSceneStack(json, director);
+        // What answers a touch on the running scene: each target's drawn box and the
+        // box it takes touches in, in view units (y up), front last.
+        json.key("targets").beginArray();
+        if (const eng::Scene* scene = director.runningScene()) {
+            std::vector<eng::TouchTarget> targets;
+            eng::collectTouchTargets(*scene, targets);
+            for (const eng::TouchTarget& t : targets) {
+                json.beginObject().field("name", t.name);
+                json.key("drawn").beginArray().value(t.drawn.x0).value(t.drawn.y0).value(t.drawn.x1).value(t.drawn.y1).endArray();
+                json.key("touch").beginArray().value(t.touch.x0).value(t.touch.y0).value(t.touch.x1).value(t.touch.y1).endArray();
+                json.endObject();
+            }
+        }
+        json.endArray();
     }
     json.endObject();
     eng::g_page->hookText = json.str();

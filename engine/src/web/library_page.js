@@ -95,6 +95,10 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('orientationchange', checkPrompt);
     checkPrompt();
 
+    // Losing the window's focus (another window, the notification shade) leaves the game
+    // unwatched as a hidden page does: play is interrupted.
+    window.addEventListener('blur', () => game('vt_interrupt'));
+
     // Fullscreen: on a phone or a tablet the first tap asks for it (and for landscape);
     // a desktop browser window is never taken over, it has the button. The button
     // sits in the page's top right corner, outside the 4:3 frame where there is room.

@@ -34,7 +34,7 @@ public:
     FrameDrawList(AssetLibrary& assets, Size frame) : m_assets(assets), m_frame(frame) {}
 
     void clear(Color color) override;
-    void drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity) override;
+    void drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity, Reach reach) override;
     void drawText(const Label& label, const Affine& toView, float opacity) override;
     void drawParticles(const ParticleSystem& system, const Affine& parentToView, float opacity) override;
     void fillView(Color color) override;
