@@ -36,6 +36,7 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, AssetLibrary& assets, bool smooth)
 void SdlCanvas::clear(Color color)
 {
     m_zoomed = nullptr;
+    m_pictures.beginFrame();
     m_frame.begin(color);
 }
 
