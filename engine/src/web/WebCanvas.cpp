@@ -80,6 +80,7 @@ void WebCanvas::beginFrame()
         m_drawWhole = true;
         m_still.clear();
         m_stillDue.clear();
+        m_stillBand = 0;
         m_steady.clear();
     }
     m_lastCanvas = canvas;
@@ -167,18 +168,29 @@ void WebCanvas::keepStillLater()
 
 void WebCanvas::keepStill()
 {
-    std::vector<Command> due;
-    due.swap(m_stillDue);
     // Of use only while the frames still begin so, on the canvas they were drawn for.
-    if (due.empty() || m_drawWhole || due.size() > m_lastFrame.size() ||
-        !std::equal(due.begin(), due.end(), m_lastFrame.begin()))
+    if (m_stillDue.empty() || m_drawWhole || m_stillDue.size() > m_lastFrame.size() ||
+        !std::equal(m_stillDue.begin(), m_stillDue.end(), m_lastFrame.begin())) {
+        m_stillDue.clear();
+        m_stillBand = 0;
         return;
-    m_still = std::move(due);
+    }
+    // A band of the canvas a task, so that no task paints the whole backdrop.
+    const int width = static_cast<int>(m_lastCanvas.width), height = static_cast<int>(m_lastCanvas.height);
+    const int top = height * m_stillBand / kStillBands, bottom = height * (m_stillBand + 1) / kStillBands;
+    const int band[4] = {0, top, width, bottom - top};
     vt_still_begin();
-    vt_frame_begin(m_fit.scaleX, m_fit.left, m_fit.top, nullptr, 0);
-    for (const Command& command : m_still) run(command);
+    vt_frame_begin(m_fit.scaleX, m_fit.left, m_fit.top, band, 1);
+    for (const Command& command : m_stillDue) run(command);
     vt_frame_end();
     vt_still_end();
+    if (++m_stillBand < kStillBands) {
+        keepStillLater();
+        return;
+    }
+    m_stillBand = 0;
+    m_still = std::move(m_stillDue);
+    m_stillDue.clear();
 }
 
 bool WebCanvas::endFrame()
@@ -225,6 +237,7 @@ bool WebCanvas::endFrame()
         const size_t steady = *std::min_element(m_steady.begin(), m_steady.end());
         if (steady > m_still.size() && steady > m_stillDue.size() && vt_still_reserve()) {
             m_stillDue.assign(m_frame.begin(), m_frame.begin() + static_cast<long>(steady));
+            m_stillBand = 0;
             keepStillLater();
         }
     }

@@ -87,9 +87,9 @@ private:
     // The rectangles in which this frame differs from the last one drawn, and whether
     // only particles differ.
     std::vector<PixelRect> changes(bool* particlesOnly) const;
-    // Draws the still canvas from m_stillDue in the next task of the page's own, and in
-    // that task (keepStill) makes the still canvas hold those commands, if the last
-    // frame drawn still begins with them.
+    // Draws the still canvas from m_stillDue in the next tasks of the page's own, a band
+    // of it each (keepStill); after the last band the still canvas holds those commands,
+    // if the last frame drawn still begins with them.
     void keepStillLater();
     void keepStill();
     // The id of a file of the pack, decoding it the first time.
@@ -116,7 +116,9 @@ private:
     // the frames' beginnings stayed the same, for the last kSteadyFrames frames.
     static constexpr size_t kSteadyFrames = 30;
     std::vector<Command> m_still;
-    std::vector<Command> m_stillDue; // to be drawn on the still canvas in the next task
+    std::vector<Command> m_stillDue; // to be drawn on the still canvas, a band a task
+    static constexpr int kStillBands = 3;
+    int m_stillBand = 0; // the next band of it to draw
     std::vector<size_t> m_steady;
 };
 

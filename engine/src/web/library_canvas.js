@@ -234,7 +234,7 @@ mergeInto(LibraryManager.library, {
   // The browser only records what is drawn on a canvas and paints it at the end of the
   // frame or when the canvas is drawn elsewhere: the title's backdrop scaled into the
   // still canvas, about 20 ms at 4x CPU. It is painted now, in the task that drew it
-  // (WebCanvas.cpp draws the still canvas in a task of its own, not in a frame).
+  // (WebCanvas.cpp draws the still canvas in tasks of their own, a band each).
   vt_still_end__deps: ['$VT'],
   vt_still_end: function () {
     VT.ctx = VT.main;
