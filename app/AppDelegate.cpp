@@ -5,6 +5,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/Json.hpp"
 #include "engine/core/Log.hpp"
+#include "game/Game.hpp"
 #include "game/Globals.hpp"
 
 namespace game {
@@ -29,6 +30,7 @@ bool AppDelegate::didFinishLaunching()
     if (!director.hasView()) director.createView("My Game");
     director.setShowFrameStatistics(false);
     director.setFrameInterval(1.0 / 60);
+    engine.touches().setMinimumTarget(kMinimumTarget);
 
     // The first screen is built before progress is restored; its build reads only MUSIC.
     std::unique_ptr<eng::Scene> first = makeFirstScreen();

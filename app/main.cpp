@@ -9,6 +9,7 @@
 
 #include "app/AppDelegate.hpp"
 #include "app/AssetLocation.hpp"
+#include "app/Screens.hpp"
 #include "engine/core/Options.hpp"
 #include "engine/runner/HeadlessRunner.hpp"
 #include "engine/sdl/Desktop.hpp"
@@ -53,6 +54,7 @@ void printHelp()
         "                    advertising and sharing calls go to the Java side in a VM of this\n"
         "                    process (default class path: the one built with the game)\n"
         "  --help, --version\n"
+        "  --screens         print the screen classes, one a line (what --scene takes)\n"
         "The script language and the output are described in docs/runner.md.\n",
         VELTRANE_VERSION);
 }
@@ -109,6 +111,10 @@ int main(int argc, char** argv)
         }
         if (arg == "--version") {
             std::printf("veltrane %s\n", VELTRANE_VERSION);
+            return 0;
+        }
+        if (arg == "--screens") {
+            for (std::string_view name : game::screenNames()) std::printf("%.*s\n", int(name.size()), name.data());
             return 0;
         }
     }

@@ -1,4 +1,5 @@
-# Installation as a Debian game lays it out, under any prefix: the binary in games/,
+# Installation as a Debian game lays it out, under any prefix: the binary in games/
+# (its desktop backend, a module it loads when a window opens, in lib/games/veltrane),
 # the asset pack in share/games/veltrane (the binary finds it from its own location),
 # a menu entry with its icons, AppStream metadata, a manual page and the copyright.
 # `cpack -G DEB` in a build folder turns the same rules into a .deb;
@@ -20,7 +21,9 @@ set(veltrane_app_id "org.veltrane.Veltrane")
 set(veltrane_packaging "${PROJECT_SOURCE_DIR}/packaging")
 set(veltrane_staged "${PROJECT_BINARY_DIR}/packaging")
 
-install(TARGETS veltrane RUNTIME DESTINATION games)
+install(TARGETS veltrane RUNTIME DESTINATION ${VELTRANE_BINARY_INSTALL_DIR})
+# The desktop backend, which the binary loads from there when it opens a window.
+install(TARGETS veltrane_desktop LIBRARY DESTINATION ${VELTRANE_MODULE_INSTALL_DIR})
 install(DIRECTORY "${VELTRANE_ASSET_DIR}/" DESTINATION share/games/veltrane)
 
 # Icons: the SVG as it is, and PNGs drawn from it at the usual sizes.

@@ -60,6 +60,7 @@ const char* nameOf(Op op)
     case Op::Foreground: return "foreground";
     case Op::Back: return "back";
     case Op::Dump: return "dump";
+    case Op::Draws: return "draws";
     case Op::State: return "state";
     case Op::Screenshot: return "screenshot";
     }

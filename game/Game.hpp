@@ -12,6 +12,10 @@ namespace game {
 inline constexpr const char* kFont = "COASBL_.TTF";
 // The music of the main screen and the agency selection.
 inline constexpr const char* kMenuMusic = "mysterious_bg_1.mp3";
+// The smallest box a button or case card answers a touch within, in view units: the
+// usual 48 CSS px thumb on the smallest phone we fit (its 360 CSS px high frame shows
+// 768 units, so 48 px are 102.4 units), with a little to spare for rounding.
+inline constexpr eng::Size kMinimumTarget{104, 104};
 
 // Design points live in a 1024 x 768 space; a scene maps them with two factors
 // taken from the visible size when it is built.

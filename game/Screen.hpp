@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/input/Touch.hpp"
+#include "engine/input/TouchTargets.hpp"
 #include "engine/scene/Node.hpp"
 #include "engine/scene/Sprite.hpp"
 #include "game/Game.hpp"

@@ -79,10 +79,10 @@ void EvidenceSearch::buildScore(const game::DesignSpace& space)
     m_scoreCount->setVisible(false);
 }
 
-bool EvidenceSearch::inPlayArea(eng::Vec2 at) const
+bool EvidenceSearch::inPlayArea(eng::Vec2 at, bool wholeWidth) const
 {
-    if (at.x <= 0) return false;
-    if (at.x >= 1024 * m_space.sx) return false;
+    if (!wholeWidth && at.x <= 0) return false;
+    if (!wholeWidth && at.x >= 1024 * m_space.sx) return false;
     if (at.y <= kPlayAreaBottom * m_space.sy) return false;
     if (at.y >= kPlayAreaTop * m_space.sy) return false;
     return true;

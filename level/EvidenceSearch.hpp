@@ -39,8 +39,9 @@ public:
     // The score caption, the "00 / 100" it starts with and the hidden live score.
     void buildScore(const game::DesignSpace& space);
 
-    // Whether a view point lies in the play area.
-    bool inPlayArea(eng::Vec2 at) const;
+    // Whether a view point lies in the play area; `wholeWidth` (the scene zoomed in)
+    // takes its rows across the whole screen, beside the frame too.
+    bool inPlayArea(eng::Vec2 at, bool wholeWidth = false) const;
 
     enum class Outcome {
         Found,  // at least one object found

@@ -59,13 +59,15 @@ void Phase::buildScene(const game::DesignSpace& space)
     for (int k = 1; k <= kObjects; ++k) m_zoom.include(*m_search.Finding_Obj_sp(k));
 }
 
-// A popup is open while the pause switch is on: the scene behind it stays put.
+// A popup is open while the pause switch is on: the scene behind it stays put. Zoomed
+// in, the scene is the whole screen and one finger's drag pans it.
 void Phase::listenToGestures()
 {
     const auto frozen = [] { return eng::engine().director().isPaused(); };
     eng::engine().touches().addGestureListener(*this, {
         .zoomed = [this, frozen](eng::Vec2 focus, float factor) { if (!frozen()) m_zoom.zoomAbout(focus, factor); },
-        .panned = [this, frozen](eng::Vec2 delta) { if (!frozen()) m_zoom.panBy(delta); }});
+        .panned = [this, frozen](eng::Vec2 delta) { if (!frozen()) m_zoom.panBy(delta); },
+        .takesDrags = [this, frozen] { return !frozen() && m_zoom.isZoomed(); }});
 }
 
 bool Phase::onTouchBegan(const eng::Touch& touch)
@@ -73,7 +75,8 @@ bool Phase::onTouchBegan(const eng::Touch& touch)
     const bool buttonTook = m_moregames->worldBox().contains(touch.location);
     if (buttonTook) platform::showChartboostInterstitial();
     // The rules go on to the objects after the button: one under it can still be found.
-    if (!m_search.inPlayArea(touch.location)) return true;
+    // Zoomed in, the rows of the play area go on beside the frame.
+    if (!m_search.inPlayArea(touch.location, m_zoom.isZoomed())) return true;
 
     if (m_search.search(touch, buttonTook) == EvidenceSearch::Outcome::Lost) {
         scheduleOnce("gameover", 0.5, [this](float dt) { gameover(dt); });

@@ -1,10 +1,13 @@
 #include "screens/Level_Screen.hpp"
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/input/TouchTargets.hpp"
 #include "engine/scene/Action.hpp"
 #include "game/Game.hpp"
 #include "game/Globals.hpp"
@@ -136,9 +139,27 @@ int Level_Screen::highestOpenCase() const
     return 1;
 }
 
+// The boxes of hit areas 1 to 7 (index 0 unused), as drawn or with the thumb-sized
+// margins of the touch rule.
+std::array<eng::Rect, 8> Level_Screen::areaBoxes(bool withMargins) const
+{
+    std::vector<eng::Rect> drawn;
+    for (int i = 1; i <= kNextArea; ++i) drawn.push_back(Touch_area_sp[static_cast<size_t>(i)]->boundingBox());
+    if (withMargins) drawn = eng::touchBoxes(drawn, eng::engine().touches().minimumTarget());
+    std::array<eng::Rect, 8> out{};
+    for (size_t i = 1; i < out.size(); ++i) out[i] = drawn[i - 1];
+    return out;
+}
+
 bool Level_Screen::onTouchBegan(const eng::Touch& touch)
 {
-    auto hit = [&](int area) { return Touch_area_sp[static_cast<size_t>(area)]->boundingBox().contains(touch.location); };
+    // A touch inside any drawn area is decided by the drawn areas alone; only a touch
+    // that missed them all tries the margins, which never overlap one another.
+    std::array<eng::Rect, 8> areas = areaBoxes(false);
+    bool inside = false;
+    for (size_t i = 1; i < areas.size(); ++i) inside = inside || areas[i].contains(touch.location);
+    if (!inside) areas = areaBoxes(true);
+    auto hit = [&](int area) { return areas[static_cast<size_t>(area)].contains(touch.location); };
     // One touch opens at most one case. Case 3's area keeps its absolute size, so on
     // small screens it grows over its neighbours: it is tried after the other cards,
     // whose areas follow the factors and never overlap each other.
@@ -153,6 +174,12 @@ bool Level_Screen::onTouchBegan(const eng::Touch& touch)
     return true;
 }
 
+void Level_Screen::touchTargets(std::vector<eng::TouchTarget>& out) const
+{
+    const std::array<eng::Rect, 8> drawn = areaBoxes(false);
+    const std::array<eng::Rect, 8> touch = areaBoxes(true);
+    for (size_t i = 1; i < drawn.size(); ++i) out.push_back({Touch_area_sp[i]->name(), drawn[i], touch[i]});
+}
 
 // The agency screen is built before the choice is stored, so its build logs the
 // previous choice; it reads the new one from Select_Level when tapped.

@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 
+#include "engine/input/TouchTargets.hpp"
 #include "engine/scene/ParticleSystem.hpp"
 #include "engine/scene/Sprite.hpp"
 #include "game/Screen.hpp"
@@ -30,6 +31,7 @@ public:
     bool init();
 
     bool onTouchBegan(const eng::Touch& touch) override;
+    void touchTargets(std::vector<eng::TouchTarget>& out) const override;
 
     // Fades (1 s) to a new agency selection screen, which is built at this call.
     void Next_btn_call();
@@ -71,6 +73,7 @@ private:
     // Scale to 1.1 x the factors and back, 0.1 s each way.
     void press(eng::Sprite& sprite);
     eng::Sprite* card(int k) const;
+    std::array<eng::Rect, 8> areaBoxes(bool withMargins) const;
 };
 
 } // namespace screens

@@ -177,6 +177,15 @@ bool MainScreen::onTouchBegan(const eng::Touch& touch)
     return true;
 }
 
+// Every area is already larger than a thumb and apart from the others: reported as drawn.
+void MainScreen::touchTargets(std::vector<eng::TouchTarget>& out) const
+{
+    for (const HitTest& test : kHitTests) {
+        const eng::Sprite* area = Touch_area_sp[static_cast<size_t>(test.area)];
+        out.push_back({area->name(), area->boundingBox(), area->boundingBox()});
+    }
+}
+
 void MainScreen::onBackKey() { tapCentreOf(Touch_area_sp[3]); }
 
 void MainScreen::press(eng::Sprite& button)

@@ -26,6 +26,7 @@ public:
     bool init();
 
     bool onTouchBegan(const eng::Touch& touch) override;
+    void touchTargets(std::vector<eng::TouchTarget>& out) const override;
     // Taps the exit button: its hit area is what a tap is tested against.
     void onBackKey() override;
 

@@ -51,6 +51,12 @@ bool Select_File::onTouchBegan(const eng::Touch& touch)
     return true;
 }
 
+// Both choices are drawn far larger than a thumb: reported as drawn.
+void Select_File::touchTargets(std::vector<eng::TouchTarget>& out) const
+{
+    for (const eng::Sprite* choice : {Cops_sp, Fbi_sp}) out.push_back({choice->name(), choice->boundingBox(), choice->boundingBox()});
+}
+
 // The emitter goes to the finger as it is, in view units.
 void Select_File::onTouchMoved(const eng::Touch& touch) { Bg_particle->setPosition(touch.location); }
 

@@ -26,6 +26,7 @@ public:
     bool init();
 
     bool onTouchBegan(const eng::Touch& touch) override;
+    void touchTargets(std::vector<eng::TouchTarget>& out) const override;
     void onTouchMoved(const eng::Touch& touch) override;
     // No button goes back from here: back is a new case selection through the same
     // one-second fade that came here.

@@ -4,13 +4,11 @@
 # Prints the executions of each target; exits non-zero if any target found a fault,
 # leaving the failing inputs in build-fuzz/artifacts/<target>/.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+cd "$repo"
 
 seconds="${1:-10}"
-if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
-  echo "usage: scripts/fuzz.sh [SECONDS_PER_TARGET]" >&2
-  exit 2
-fi
+[[ "$seconds" =~ ^[1-9][0-9]*$ ]] || usage "scripts/fuzz.sh [SECONDS_PER_TARGET]"
 
 # target:max_len. Text files get room for a few hundred lines; a PNG header is 33 bytes.
 targets=(settings:4096 particles:4096 script:4096 png:64 manifest:4096 saveditem:4096)
@@ -22,7 +20,7 @@ cmake --build --preset fuzz
 base=/tmp
 [ -d /dev/shm ] && [ -w /dev/shm ] && base=/dev/shm
 work="$(mktemp -d "$base/veltrane-fuzz-run.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
+remove_at_exit "$work"
 
 failed=0
 for entry in "${targets[@]}"; do

@@ -3,7 +3,8 @@
 # and hardening flags (dpkg-buildflags), then cpack. Prints the path of the .deb on
 # standard output and everything else on standard error.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+cd "$repo"
 scripts/setup.sh >&2
 build=build-deb
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# Prints the build folder of a configure preset (CMakePresets.json): build/ for the
-# default one, build-NAME/ for the others.
+# Prints the build folder of a configure preset as CMakePresets.json gives it: build/ for
+# the default one, build-NAME/ for the others (relative to the repository's root).
 set -euo pipefail
-case "${1:?usage: scripts/preset-dir.sh PRESET}" in
-  default) echo build ;;
-  ci | asan | fuzz) echo "build-$1" ;;
-  *) echo "scripts/preset-dir.sh: no preset $1 (CMakePresets.json)" >&2; exit 2 ;;
-esac
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+me=scripts/preset-dir.sh
+{ [ $# -eq 1 ] && [ -n "$1" ]; } || usage "scripts/preset-dir.sh PRESET"
+preset_dir "$1"

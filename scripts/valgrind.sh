@@ -6,17 +6,15 @@
 # nothing allocated by the game or the engine is still held at the end.
 # CI runs it after the tests (scripts/test.sh); see docs/reliability.md.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+cd "$repo"
 
-if ! command -v valgrind >/dev/null; then
-  echo "valgrind.sh: valgrind is not installed (apt-get install valgrind)" >&2
-  exit 2
-fi
+need valgrind "valgrind is not installed (apt-get install valgrind)"
 cmake --preset ci >/dev/null
 cmake --build --preset ci --target veltrane veltrane_randomplayer >/dev/null
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+remove_at_exit "$work"
 build-ci/tools/randomplayer/veltrane_randomplayer --write-scripts "$work/scripts" >/dev/null
 
 memcheck=(valgrind --tool=memcheck --error-exitcode=1 --leak-check=full --num-callers=40)

@@ -3,7 +3,8 @@
 # build-web/freetype/prefix. Nothing ships it compiled for wasm; apt-get source
 # fetches the source with a private list, leaving the system's apt lists alone.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+cd "$repo"
 
 root="$PWD/build-web/freetype"
 prefix="$root/prefix"

@@ -7,9 +7,9 @@
 #                  they are, music encoded for the web, the font cut to the characters the
 #                  game draws, everything else byte for byte;
 #   OUT/pictures/  each picture's pixels as the page decodes them: the smallest of the PNG,
-#                  lossless WebP and, for the large pictures (the painted backdrops), a
-#                  palette PNG and a lossy WebP at the lowest quality that keeps the bounds
-#                  below;
+#                  lossless WebP, AVIF at the lowest quality that keeps the bounds below
+#                  and, for the large pictures (the painted backdrops), a palette PNG and a
+#                  lossy WebP at the lowest quality that keeps them;
 #   OUT/pictures.tsv  name, encoding, bytes, PSNR and SSIM of each picture's choice.
 # The wide paintings (wide/) are pictures like the others; the dense rasters (2x/) of the
 # listed pictures and paintings come too, the page fetching them on dense screens only.
@@ -17,8 +17,10 @@
 # OUT is replaced only when its contents change, and OUT.stamp is touched then, so the
 # page is packed again only for a new pack.
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+me=web-pack
 
-[ $# -eq 3 ] || { echo "usage: scripts/web-pack.sh PACK MANIFEST OUT" >&2; exit 2; }
+[ $# -eq 3 ] || usage "scripts/web-pack.sh PACK MANIFEST OUT"
 pack=$1 manifest=$2 out=$3
 # PNGs above this many bytes count as large; the small ones are mostly flat and gain little.
 threshold=${VELTRANE_WEB_QUANTISE_BYTES:-262144}
@@ -30,25 +32,31 @@ quality=${VELTRANE_WEB_QUALITY:-90-100}
 ladder=${VELTRANE_WEB_WEBP_LADDER:-70 75 80 85 90 95}
 min_psnr=${VELTRANE_WEB_MIN_PSNR:-38.5}
 min_ssim_db=${VELTRANE_WEB_MIN_SSIM_DB:-13}
-# Music for the web, in kbit/s (constant bitrate, joint stereo, at the sample rate of the
-# desktop's files).
-music_kbps=${VELTRANE_WEB_MUSIC_KBPS:-96}
+# AVIF quantisers tried (0 lossless, 63 the coarsest), coarsest first, for every picture; the
+# first whose decoded pixels keep both bounds over black and over white (what a player sees
+# of a picture with transparency) is a candidate. "off" leaves AVIF out.
+avif_ladder=${VELTRANE_WEB_AVIF_LADDER:-44 38 32 26 20 17 14 11 8}
+# The measure: tools/picturedistance, built natively (scripts/web.sh builds it).
+distance=${VELTRANE_WEB_DISTANCE:-}
+# Music for the web: Opus in Ogg, in kbit/s (every engine the page supports decodes it;
+# at this rate the synthesised pads and bells keep their timbre at under half an MP3's bytes).
+music_kbps=${VELTRANE_WEB_MUSIC_KBPS:-40}
 # A folder of the pack's sounds as WAV (the asset generator's work folder), if any.
 sources=${VELTRANE_WEB_SOUND_SOURCES:-}
 python=/usr/bin/python3
 
-for tool in pngquant cwebp lame; do
-  command -v "$tool" >/dev/null || { echo "web-pack: $tool not found; run scripts/setup.sh" >&2; exit 2; }
+for tool in pngquant cwebp lame opusenc avifenc avifdec; do
+  need "$tool" "$tool not found; run scripts/setup.sh"
 done
-"$python" -c 'import fontTools.subset' 2>/dev/null || { echo "web-pack: python3-fonttools not found; run scripts/setup.sh" >&2; exit 2; }
-[ -d "$pack" ] || { echo "web-pack: $pack is not a directory" >&2; exit 2; }
-[ -f "$manifest" ] || { echo "web-pack: $manifest not found" >&2; exit 2; }
-here=$(cd "$(dirname "$0")/.." && pwd)
+[ "$avif_ladder" = off ] || [ -x "$distance" ] || refuse "VELTRANE_WEB_DISTANCE: no picture distance tool (build veltrane_picture_distance)"
+"$python" -c 'import fontTools.subset' 2>/dev/null || refuse "python3-fonttools not found; run scripts/setup.sh"
+[ -d "$pack" ] || refuse "$pack is not a directory"
+[ -f "$manifest" ] || refuse "$manifest not found"
 
 work="$out.new"
 rm -rf "$work"
 mkdir -p "$work/game" "$work/pictures" "$work/tmp"
-trap 'rm -rf "$work"' EXIT
+remove_at_exit "$work"
 
 # The PNG header's width and height (bytes 16 to 23), as the engine reads them.
 png_size() { od -An -tx1 -j16 -N8 "$1" | tr -d ' \n'; }
@@ -62,10 +70,10 @@ while IFS= read -r line; do
   case "$kind" in ''|'#'*) continue ;; esac
   name=""
   if [ "$kind" != "$line" ]; then name=${line#*$'\t'}; name=${name%%$'\t'*}; fi
-  [ -n "$name" ] || { echo "web-pack: $manifest: a $kind line without a name" >&2; exit 1; }
-  case "/$name/" in //*|*/../*) echo "web-pack: $manifest: name outside the pack: $name" >&2; exit 1 ;; esac
+  [ -n "$name" ] || die "$manifest: a $kind line without a name"
+  case "/$name/" in //*|*/../*) die "$manifest: name outside the pack: $name" ;; esac
   from="$pack/$name"
-  [ -f "$from" ] || { echo "web-pack: $from is listed but not built" >&2; exit 1; }
+  [ -f "$from" ] || die "$from is listed but not built"
   mkdir -p "$work/game/$(dirname "$name")"
   count=$((count + 1))
   case "$kind" in
@@ -82,22 +90,24 @@ while IFS= read -r line; do
         source="$work/tmp/music.wav"
         lame --quiet --decode "$from" "$source"
       fi
-      lame --quiet --noreplaygain --resample 44.1 -b "$music_kbps" -m j "$source" "$work/game/$name"
+      # The file keeps the name the game plays it by; the browser tells the format from its
+      # bytes. A fixed stream serial keeps the same track the same bytes.
+      opusenc --quiet --music --serial 1 --bitrate "$music_kbps" --comp 10 "$source" "$work/game/$name"
       rm -f "$work/tmp/music.wav" ;;
     font)
       # The characters the game draws: printable ASCII and any other character of the
       # game's texts (tests/web/font-coverage.sh checks that every text is covered).
       # Metrics, hinting and kerning stay, so labels measure as with the whole font.
-      extra=$(cat "$here"/app/*.cpp "$here"/game/*.cpp "$here"/screens/*.cpp "$here"/level/*.cpp "$here"/platform/*.cpp 2>/dev/null |
+      extra=$(cat "$repo"/app/*.cpp "$repo"/game/*.cpp "$repo"/screens/*.cpp "$repo"/level/*.cpp "$repo"/platform/*.cpp 2>/dev/null |
         LC_ALL=C grep -o $'[\x80-\xff]\\+' | iconv -f utf-8 -t utf-32be 2>/dev/null | od -An -tx4 -v |
         tr -s ' \n' '\n' | sed '/^$/d; s/^0*/U+/' | sort -u | tr '\n' ',' || true)
       "$python" -m fontTools.subset "$from" --output-file="$work/game/$name" --unicodes="U+0020-007E,${extra%,}" \
         --legacy-kern --hinting --layout-features='*' --name-IDs='*' --name-languages='*' --notdef-outline \
-        --drop-tables= 2>"$work/tmp/font.log" || { cat "$work/tmp/font.log" >&2; echo "web-pack: cannot cut $name" >&2; exit 1; } ;;
+        --drop-tables= 2>"$work/tmp/font.log" || { cat "$work/tmp/font.log" >&2; die "cannot cut $name"; } ;;
     *) cp "$from" "$work/game/$name" ;;
   esac
 done <"$manifest"
-[ "$count" -gt 0 ] || { echo "web-pack: $manifest lists no files" >&2; exit 1; }
+[ "$count" -gt 0 ] || die "$manifest lists no files"
 # The game reads its pictures' sizes from the pack's own manifest too.
 [ -f "$pack/manifest.tsv" ] && cp "$pack/manifest.tsv" "$work/game/manifest.tsv"
 # The dense rasters (2x/), for screens where a unit covers more than 1.25 device pixels:
@@ -116,7 +126,8 @@ done
 # One picture: every candidate, the smallest kept, with a row "name encoding bytes psnr
 # ssim". The choice is kept in OUT.cache under the picture's hash and the settings, so a
 # build that changed no picture encodes nothing.
-settings=$(printf '%s|' "$threshold" "$quality" "$ladder" "$min_psnr" "$min_ssim_db" "$(cwebp -version)" "$(pngquant --version)" | sha256sum | cut -c1-16)
+settings=$(printf '%s|' "$threshold" "$quality" "$ladder" "$avif_ladder" "$min_psnr" "$min_ssim_db" "$(cwebp -version)" \
+  "$(pngquant --version)" "$(avifenc --version 2>&1 | head -1)" "$([ ! -x "$distance" ] || sha256sum <"$distance")" | sha256sum | cut -c1-16)
 cache="$out.cache"
 mkdir -p "$cache"
 encode() {
@@ -139,6 +150,19 @@ encode() {
   }
   cp "$from" "$tmp.best"
   consider webp-lossless "$tmp.webp-lossless"
+  if [ "$avif_ladder" != off ]; then
+    local a d
+    for a in $avif_ladder; do
+      # Colour and alpha alike, full chroma: small lettering and edges keep their colour.
+      avifenc -s 6 -j 1 -y 444 --min "$a" --max "$a" --minalpha "$a" --maxalpha "$a" "$from" "$tmp.avif" >/dev/null 2>&1 &&
+        avifdec "$tmp.avif" "$tmp.avif.png" >/dev/null 2>&1 || { echo "web-pack: avifenc failed on $name" >&2; return 1; }
+      d=$("$distance" "$from" "$tmp.avif.png") || { echo "web-pack: cannot measure $name" >&2; return 1; }
+      if awk -v p="${d% *}" -v s="${d#* }" -v mp="$min_psnr" -v ms="$min_ssim_db" 'BEGIN { exit !(p >= mp && s >= ms) }'; then
+        consider "avif-q$a" "$tmp.avif" "${d% *}" "${d#* }"
+        break
+      fi
+    done
+  fi
   if [ "$(stat -c %s "$from")" -gt "$threshold" ]; then
     # 99: the quality could not be reached; 98: the palette file would be larger.
     local status=0
@@ -168,12 +192,12 @@ encode() {
   cp "$tmp.row" "$key.row"
 }
 export -f encode png_size
-export pack work cache settings threshold quality ladder min_psnr min_ssim_db
+export pack work cache settings threshold quality ladder avif_ladder distance min_psnr min_ssim_db
 jobs=${VELTRANE_JOBS:-6}
 printf '%s\0' "${pictures[@]}" | xargs -0 -r -P "$jobs" -I{} bash -c 'encode "$1"' _ {}
 for name in "${pictures[@]}"; do
   row="$work/tmp/$(printf '%s' "$name" | tr '/ ' '__').row"
-  [ -f "$row" ] || { echo "web-pack: no encoding for $name" >&2; exit 1; }
+  [ -f "$row" ] || die "no encoding for $name"
   cat "$row"
 done >"$work/pictures.tsv"
 rm -rf "$work/tmp"

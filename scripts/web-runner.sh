@@ -6,14 +6,15 @@
 #   scripts/web-runner.sh --script FILE [--size WxH] [--settings FILE] [--assets DIR] [--seed N] [--scene NAME]
 # Build it first with scripts/web.sh --build-only.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-runner="$root/build-web/cmake/veltrane_runner.js"
-if [ ! -f "$runner" ]; then
-  echo "web-runner.sh: $runner is not built; run scripts/web.sh --build-only" >&2
-  exit 2
-fi
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+runner="$repo/build-web/cmake/veltrane_runner.js"
+[ -f "$runner" ] || refuse "$runner is not built; run scripts/web.sh --build-only"
 args=("$@")
 has_assets=0
 for a in "${args[@]}"; do [ "$a" = "--assets" ] && has_assets=1; done
-[ "$has_assets" -eq 1 ] || args+=(--assets "$root/$("$root/scripts/preset-dir.sh" "${VELTRANE_PRESET:-default}")/assets")
+if [ "$has_assets" -eq 0 ]; then
+  native=$(preset_dir "${VELTRANE_PRESET:-default}")
+  [[ "$native" = /* ]] || native=$repo/$native
+  args+=(--assets "$native/assets")
+fi
 exec node "$runner" "${args[@]}"

@@ -8,7 +8,8 @@
 # game, the engine and FreeType are compiled with Debian's emscripten. The server
 # (web/serve.mjs) serves the files precompressed.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+cd "$repo"
 
 port=8080
 serve=1
@@ -16,7 +17,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --build-only) serve=0 ;;
     --port) port="${2:?--port needs a number}"; shift ;;
-    *) echo "usage: scripts/web.sh [--build-only] [--port N]" >&2; exit 2 ;;
+    *) usage "scripts/web.sh [--build-only] [--port N]" ;;
   esac
   shift
 done
@@ -28,13 +29,14 @@ jobs=${VELTRANE_JOBS:-6}
 
 # The pack (and the native runner the tests compare with), natively.
 preset=${VELTRANE_PRESET:-default}
-native=$(scripts/preset-dir.sh "$preset")
+native=$(preset_dir "$preset")
 [ -f "$native/CMakeCache.txt" ] || cmake --preset "$preset" >/dev/null
-cmake --build "$native" -j "$jobs" --target veltrane veltrane_assets
+cmake --build "$native" -j "$jobs" --target veltrane veltrane_assets veltrane_picture_distance
 
 # The page's copy of the pack: only the listed files, what the game reads and the
 # pictures as the page decodes them.
-VELTRANE_WEB_SOUND_SOURCES="$native/tools/assetgen/work" scripts/web-pack.sh "$native/assets" assets/manifest.tsv build-web/pack
+VELTRANE_WEB_SOUND_SOURCES="$native/tools/assetgen/work" VELTRANE_WEB_DISTANCE="$native/tools/picturedistance/veltrane_picture_distance" \
+  scripts/web-pack.sh "$native/assets" assets/manifest.tsv build-web/pack
 
 freetype=$(scripts/web-freetype.sh)
 if ! grep -qx "VELTRANE_WEB_ASSETS:PATH=$PWD/build-web/pack" build-web/cmake/CMakeCache.txt 2>/dev/null; then
@@ -60,14 +62,9 @@ rsvg-convert -a -w 384 -h 384 --page-width 512 --page-height 512 --left 64 --top
 for size in 192 512; do
   pngquant --force --speed 1 --output "$site.new/icon-$size.png" 256 "$site.new/icon-$size.png"
 done
-# The title's first frame on a fresh start, which the page draws before the game arrives:
-# the native runner's dump of it (a first start: a settings file of its own, not there yet).
-fresh=$(mktemp -d)
-printf 'dump\n' > "$fresh/script"
-"$native/veltrane" --headless --script "$fresh/script" --settings "$fresh/settings.ini" \
-  --assets "$native/assets" > build-web/first-frame.txt
-rm -rf "$fresh"
-node web/make-site.mjs build-web/pack build-web/cmake "$site.new" build-web/first-frame.txt
+# The game's screen classes (which the packs may name) and the title's first frame on a
+# fresh start, which the page draws before the game arrives, come from the native runner.
+node web/make-site.mjs build-web/pack build-web/cmake "$site.new" "$native/veltrane" "$native/assets"
 rm -rf "$site"
 mv "$site.new" "$site"
 echo "web.sh: built $site"

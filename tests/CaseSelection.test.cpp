@@ -312,6 +312,37 @@ TEST(CaseSelectionTap, EveryOpenCaseOpensFromItsHitAreaOnEveryScreen)
     }
 }
 
+// Each area shorter than a thumb answers within a margin grown to the minimum target;
+// a tap in a margin opens that case (or runs that button) and nothing else.
+TEST(CaseSelectionTap, ACardsMarginAnswersForIt)
+{
+    const Progress progress(5);
+    struct Row {
+        int area;
+        float dy; // past the drawn area's bottom (<0) or top (>0)
+        const char* expected;
+    };
+    const Row rows[] = {
+        {1, -5, "settings write Select_Level 1"}, {2, 5, "settings write Select_Level 2"},
+        {4, 5, "settings write Select_Level 4"},  {5, -5, "settings write Select_Level 5"},
+        {6, 5, "log More_Btn_call...."},          {7, -5, "settings write Select_Level 5"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.area);
+        test::Game game({.scene = "Level_Screen", .settingsPath = progress.path});
+        const eng::Rect drawn = game.node("Touch_area_sp." + std::to_string(row.area))->worldBox();
+        const eng::Vec2 at{centreOf(drawn).x, row.dy < 0 ? drawn.y0 + row.dy : drawn.y1 + row.dy};
+        for (int other = 1; other <= 7; ++other) {
+            ASSERT_FALSE(game.node("Touch_area_sp." + std::to_string(other))->worldBox().contains(at)) << other;
+        }
+        game.takeLines();
+        game.tap(at.x, at.y);
+        const Sigs trace = test::signatures(game.takeLines());
+        EXPECT_NE(std::find(trace.begin(), trace.end(), row.expected), trace.end());
+        EXPECT_EQ(test::withPrefix(trace, "settings write ").size(), row.area == 6 ? 0u : 1u);
+    }
+}
+
 // The card a player sees is what answers: a tap on any corner of the drawn part of a
 // card's picture (its opaque pixels' bounds), or on its middle, opens that case.
 TEST(CaseSelectionTap, EveryCardOpensFromAnyPartOfItsDrawing)

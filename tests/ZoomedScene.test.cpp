@@ -145,13 +145,17 @@ TEST(ZoomedScene, TheHudStaysAndTakesItsOwnTouches)
     EXPECT_LT(level->Down_Panal_sp()->z(), level->hints().Hint_menu()->z());
 
     // An object pushed under the bottom strip: a tap there is the strip's, not the object's.
+    // The hint button answers within its thumb-sized margin: taps there are its own.
+    std::vector<eng::TouchTarget> hint;
+    level->hints().Hint_menu()->touchTargets(hint);
+    ASSERT_EQ(hint.size(), 1u);
     int under = 0;
     for (int k = 1; k <= 5; ++k) {
         const float y = 100 * level->Scale_Y;
         game.session().pan({0, y - test::centre(level->search().Finding_Obj_sp(k)->worldBox()).y});
         const eng::Rect drawn = level->search().Finding_Obj_sp(k)->worldBox();
         const eng::Vec2 at{test::centre(drawn).x, y};
-        if (!drawn.contains(at) || level->hints().Hint_item()->worldBox().contains(at)) continue;
+        if (!drawn.contains(at) || hint[0].touch.contains(at)) continue;
         ++under;
         game.tap(at.x, at.y);
         EXPECT_EQ(level->search().Is_Obj_Found(k), 0);

@@ -1,21 +1,41 @@
-// The first scene's first frame as a list of pictures for the page to draw before the
-// game has arrived: read from the native runner's `dump` of a fresh start. The page draws
-// it only for a player with no saved settings, the state the dump was made in.
+// The first scene's first frame, which the page draws before the game has arrived, read
+// from the native runner's output on a fresh start: its `dump` (the scene tree) and its
+// `draws` (the frame's draw list, in frame units, as the engine draws it). The page draws
+// the list, only scaled to its canvas.
 //
-// Only what the page can draw exactly as the game would is taken: unturned pictures in
-// their boxes, under containers that move nothing. Anything else in the frame (a text,
-// a live particle, a turned picture, a picture inside a picture) fails the site's build
-// with one message, rather than the page drawing a frame the game would not.
+// Only a frame the page can draw exactly as the game does is taken: unturned pictures in
+// their boxes, under containers that move and fade nothing. Anything else (a text, a
+// live particle, a turned picture, a picture holding others, a faded container) fails
+// the site's build with one message, rather than the page drawing a frame the game
+// would not.
 //
-// Each entry: [picture, left, bottom, width, height, opacity], in view units (y up), in
-// the order the game draws them.
+// Returns {scene, view: {frame, denseFrom}, fingerprint, draw}: each entry of draw
+// {picture, source, box, opacity, wide} in the game's order.
 export function firstFrameOf(runnerOutput) {
-  const line = runnerOutput.split('\n').find(l => l.includes('"kind":"dump"'));
-  if (!line) throw new Error('the runner printed no dump of the first scene');
-  const scenes = JSON.parse(line).scenes;
+  const dump = runnerLine(runnerOutput, 'dump');
+  const scenes = dump.scenes;
   if (!Array.isArray(scenes) || scenes.length !== 1) throw new Error('the first frame must hold one scene');
   const scene = scenes[0];
+  refuseUndrawable(scene);
+  const draws = runnerLine(runnerOutput, 'draws');
   const draw = [];
+  for (const entry of draws.draw) {
+    if (entry.kind !== 'picture') throw new Error(`${scene.scene}: the frame draws a ${entry.kind}; the page cannot draw the first frame on its own`);
+    const { picture, source, box, opacity, wide } = entry;
+    draw.push({ picture, source, box, opacity, wide });
+  }
+  if (!draw.length) throw new Error(`${scene.scene}: the first frame draws nothing`);
+  return { scene: scene.scene, view: { frame: draws.frame, denseFrom: draws.denseFrom }, fingerprint: draws.fingerprint, draw };
+}
+
+function runnerLine(output, kind) {
+  const line = output.split('\n').find(l => l.includes(`"kind":"${kind}"`));
+  if (!line) throw new Error(`the runner printed no ${kind} of the first scene`);
+  return JSON.parse(line);
+}
+
+// The tree's nodes the page could not draw as the game does, named.
+function refuseUndrawable(scene) {
   const refuse = (node, why) => {
     throw new Error(`${scene.scene}: ${node.name || node.type} ${why}; the page cannot draw the first frame on its own`);
   };
@@ -29,14 +49,10 @@ export function firstFrameOf(runnerOutput) {
       if (!still(node)) refuse(node, 'moves or fades what it holds');
       for (const child of node.children || []) walk(child);
       return;
-    case 'sprite': {
+    case 'sprite':
       if (node.rot !== 0 || node.sx <= 0 || node.sy <= 0) refuse(node, 'is turned or mirrored');
       if ((node.children || []).some(c => c.visible)) refuse(node, 'holds other nodes');
-      if (node.opacity === 0) return;
-      const [x0, y0, x1, y1] = node.box;
-      draw.push([node.picture, x0, y0, x1 - x0, y1 - y0, node.opacity / 255]);
       return;
-    }
     case 'particles':
       if (node.particles > 0) refuse(node, 'has live particles');
       return;
@@ -48,6 +64,4 @@ export function firstFrameOf(runnerOutput) {
     }
   };
   walk(scene.tree);
-  if (!draw.length) throw new Error(`${scene.scene}: the first frame draws nothing`);
-  return { scene: scene.scene, draw };
 }

@@ -1,45 +1,35 @@
 // Lays out the page's site from the built game and the page's pack (scripts/web-pack.sh):
 // the packs of web/packs.tsv, each one file named after its contents, the game's script
-// and wasm named the same way, the page and its service worker stamped with the version
-// and the list of packs, and every file that shrinks stored beside itself compressed
-// (.br and .gz), for servers that serve precompressed files.
-//   node web/make-site.mjs PACK BUILD OUT [FIRST]
+// and wasm named the same way, the page (its modules inlined) and its service worker
+// stamped with the version and the list of packs, and every file that shrinks stored
+// beside itself compressed (.br and .gz), for servers that serve precompressed files.
+//   node web/make-site.mjs PACK BUILD OUT RUNNER ASSETS [PACKS]
 // PACK: build-web/pack (game/ and pictures/); BUILD: the emscripten build folder; OUT: a
-// folder that already holds the icons; FIRST: the native runner's output of `dump` on a
-// fresh start, the first scene as it stands in its first frame, which the page draws
-// before the game has arrived. Fails with one message when a file of the pack is in no
-// pack or in two, a file the game reads while it builds a scene is not in the first, or
-// the first frame holds something the page cannot draw on its own.
+// folder that already holds the icons; RUNNER: the native game, whose screen classes
+// the packs may name and whose runner draws the first frame on a fresh start with the
+// pack ASSETS (the page draws that frame before the game has arrived); PACKS: the list
+// of packs, web/packs.tsv by default. Fails with one message when a pack names a scene
+// the game does not have, a file of the pack is in no pack or in two, a file the game
+// reads while it builds a scene is not in the first, or the first frame holds something
+// the page cannot draw on its own.
 import { createHash } from 'node:crypto';
-import { readFileSync, writeFileSync, readdirSync, statSync, mkdirSync, copyFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { readFileSync, writeFileSync, readdirSync, statSync, mkdirSync, copyFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join, relative, dirname } from 'node:path';
 import { gzipSync, brotliCompressSync, constants } from 'node:zlib';
 import { firstFrameOf } from './first-frame.mjs';
+import { inlinePage } from './inline-modules.mjs';
+import { readPacks, unknownScenes } from './pack-list.mjs';
 
-const [packDir, buildDir, out, firstFrameFile] = process.argv.slice(2);
-if (!out) {
-  console.error('usage: node web/make-site.mjs PACK BUILD OUT [FIRST]');
+const here = dirname(new URL(import.meta.url).pathname);
+const [packDir, buildDir, out, runner, runnerAssets, packList = join(here, 'packs.tsv')] = process.argv.slice(2);
+if (!runnerAssets) {
+  console.error('usage: node web/make-site.mjs PACK BUILD OUT RUNNER ASSETS [PACKS]');
   process.exit(2);
 }
-const here = dirname(new URL(import.meta.url).pathname);
 const fail = message => { console.error('make-site: ' + message); process.exit(1); };
 const hash = bytes => createHash('sha256').update(bytes).digest('hex').slice(0, 16);
-
-// Packs in file order; a pack's lines accumulate.
-export function readPacks(text) {
-  const packs = [];
-  text.split('\n').forEach((line, i) => {
-    if (!line.trim() || line.startsWith('#')) return;
-    const fields = line.split('\t');
-    if (fields.length !== 3 || !fields[0] || !fields[2]) fail(`packs.tsv:${i + 1}: want pack<TAB>scenes<TAB>file`);
-    let pack = packs.find(p => p.name === fields[0]);
-    if (!pack) packs.push(pack = { name: fields[0], scenes: new Set(), patterns: [] });
-    for (const scene of fields[1].split(',')) if (scene && scene !== '-') pack.scenes.add(scene);
-    const pattern = fields[2];
-    pack.patterns.push(new RegExp('^' + pattern.replace(/[.+^${}()|[\]\\]/g, '\\$&').replace(/\*/g, '[^/]*').replace(/\?/g, '[^/]') + '$'));
-  });
-  return packs;
-}
 
 function listFiles(dir, base = dir) {
   const files = [];
@@ -51,8 +41,29 @@ function listFiles(dir, base = dir) {
   return files;
 }
 
-const packs = readPacks(readFileSync(join(here, 'packs.tsv'), 'utf8'));
+// What the native game prints; the first line of what it said when it fails.
+function ask(args) {
+  try {
+    return execFileSync(runner, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'], maxBuffer: 64 << 20 });
+  } catch (e) {
+    throw new Error(`${runner} ${args[0]}: ${String(e.stderr || e.message).trim().split('\n')[0]}`);
+  }
+}
+
+let packs, screens;
+try {
+  packs = readPacks(readFileSync(packList, 'utf8'));
+  screens = ask(['--screens']).split('\n').filter(Boolean);
+} catch (e) {
+  fail(e.message);
+}
 if (!packs.length) fail('packs.tsv names no pack');
+// A scene a pack names that the game does not have would never wait for it.
+const unknown = unknownScenes(packs, screens);
+if (unknown.length) {
+  const [pack, scene] = unknown[0];
+  fail(`the pack ${pack} names the scene ${scene}, which the game does not have (its screens: ${screens.join(', ')})`);
+}
 const gameDir = join(packDir, 'game'), pictureDir = join(packDir, 'pictures');
 const pictures = new Set(listFiles(pictureDir));
 const members = new Map(); // file -> its pack
@@ -80,45 +91,42 @@ for (const pack of packs) {
   if ([...members].some(([file, owner]) => owner === pack && isDense(file))) order.push({ pack, dense: true });
 }
 
-// The first frame the page draws on its own: its pictures lead the first pack, so that
+// The first frame the page draws on its own, as the engine draws it on a fresh start
+// (a settings file of its own, not there yet): its pictures lead the first pack, so that
 // they are in before the rest of it (and before the game, which the page asks for once
-// they are). A picture spanning the frame's width is drawn from its wide painting, placed
-// as the game places it: the painting's middle is the picture.
-const kFrameWidth = 1024, kFrameHeight = 768, kSpanSlack = 2;
+// they are).
 const pngSize = bytes => ({ width: bytes.readUInt32BE(16), height: bytes.readUInt32BE(20) });
-let first = null;
-if (firstFrameFile) {
+function firstFrame() {
+  const fresh = mkdtempSync(join(tmpdir(), 'veltrane-site-'));
   let frame;
-  try { frame = firstFrameOf(readFileSync(firstFrameFile, 'utf8')); } catch (e) { fail(`${firstFrameFile}: ${e.message}`); }
-  if (!packs[0].scenes.has(frame.scene)) fail(`the first frame is of ${frame.scene}, not a scene of the first pack`);
-  first = { scene: frame.scene, draw: [], pictures: new Set() };
-  for (const [picture, x, y, w, h, opacity] of frame.draw) {
-    if (!pictures.has(picture) || members.get(picture) !== packs[0]) fail(`the first frame draws ${picture}, which is not a picture of the first pack`);
-    // Beside the frame only wide paintings are drawn: a picture wholly above or below it,
-    // or beside it, shows nothing.
-    if (x >= kFrameWidth || x + w <= 0 || y >= kFrameHeight || y + h <= 0) continue;
-    const entry = { picture, x, y, w, h, opacity };
-    const wide = 'wide/' + picture;
-    if (pictures.has(wide) && x <= kSpanSlack && x + w >= kFrameWidth - kSpanSlack) {
-      const listed = pngSize(readFileSync(join(gameDir, picture))), painted = pngSize(readFileSync(join(gameDir, wide)));
-      if (painted.height === listed.height && painted.width > listed.width) {
-        const width = w * painted.width / listed.width;
-        // Its middle is the picture: the page draws the painting alone, clipped to the
-        // frame where there is no room beside it.
-        Object.assign(entry, { picture: wide, x: x - (width - w) / 2, w: width, wide: true });
-      }
-    }
-    first.pictures.add(entry.picture);
-    first.draw.push(entry);
+  try {
+    writeFileSync(join(fresh, 'script'), 'dump\ndraws\n');
+    const output = ask(['--headless', '--script', join(fresh, 'script'), '--settings', join(fresh, 'settings.ini'), '--assets', runnerAssets]);
+    frame = firstFrameOf(output);
+  } catch (e) {
+    fail(`the first frame: ${e.message}`);
+  } finally {
+    rmSync(fresh, { recursive: true, force: true });
   }
+  if (!packs[0].scenes.has(frame.scene)) fail(`the first frame is of ${frame.scene}, not a scene of the first pack`);
+  for (const { picture, source } of frame.draw) {
+    if (!pictures.has(picture) || members.get(picture) !== packs[0]) fail(`the first frame draws ${picture}, which is not a picture of the first pack`);
+    // The page draws whole pictures.
+    const { width, height } = pngSize(readFileSync(join(gameDir, picture)));
+    if (source.join() !== [0, 0, width, height].join()) fail(`the first frame draws a part of ${picture}, which the page does not`);
+  }
+  return { ...frame, pictures: new Set(frame.draw.map(d => d.picture)) };
 }
+const first = firstFrame();
 
-const pictureType = bytes => (bytes.subarray(0, 4).toString('latin1') === 'RIFF' ? 'image/webp' : 'image/png');
+// A picture's type from its first bytes: WebP's RIFF, AVIF's ftyp box, else PNG.
+const pictureType = bytes => (bytes.subarray(0, 4).toString('latin1') === 'RIFF' ? 'image/webp'
+  : bytes.subarray(4, 8).toString('latin1') === 'ftyp' ? 'image/avif' : 'image/png');
 // The first bytes of a sound stand in for it until its pack is in: what the game checks.
 const kSoundHead = 16;
 
 mkdirSync(join(out, 'packs'), { recursive: true });
-const index = { packs: [] };
+const index = { packs: [], view: first.view };
 order.forEach(({ pack, dense }, i) => {
   const parts = [];
   const files = [];
@@ -129,7 +137,7 @@ order.forEach(({ pack, dense }, i) => {
     offset += bytes.length;
   };
   // The first frame's pictures lead the first pack, the rest in their usual order.
-  const leads = file => (i === 0 && first && first.pictures.has(file) ? 0 : 1);
+  const leads = file => (i === 0 && first.pictures.has(file) ? 0 : 1);
   let firstEnd = 0;
   for (const [file, owner] of [...members].sort(([a], [b]) => leads(a) - leads(b))) {
     const game = readFileSync(join(gameDir, file));
@@ -156,7 +164,10 @@ order.forEach(({ pack, dense }, i) => {
   const scenes = dense && pack === packs[0] ? [] : [...pack.scenes];
   index.packs.push(dense ? { name, url, bytes: bytes.length, scenes, files, dense: true }
                          : { name, url, bytes: bytes.length, scenes, files });
-  if (firstEnd) index.first = { scene: first.scene, end: firstEnd, draw: first.draw };
+  if (firstEnd) {
+    index.first = { scene: first.scene, end: firstEnd, fingerprint: first.fingerprint, frame: first.view.frame,
+                    draw: first.draw.map(({ picture, box, opacity, wide }) => ({ picture, box, opacity, wide })) };
+  }
 });
 
 for (const ext of ['js', 'wasm']) {
@@ -167,14 +178,16 @@ for (const ext of ['js', 'wasm']) {
 copyFileSync(join(here, 'manifest.webmanifest'), join(out, 'manifest.webmanifest'));
 
 // The version names everything served, so a new build is a new worker and a new cache.
-const page = readFileSync(join(here, 'index.html'), 'utf8');
+let modules;
+try { modules = inlinePage(join(here, 'page', 'start.mjs')).script; } catch (e) { fail(`the page's modules: ${e.message}`); }
+const page = readFileSync(join(here, 'index.html'), 'utf8').replace('@PAGE@', () => modules);
 const worker = readFileSync(join(here, 'sw.js'), 'utf8');
 const all = createHash('sha256');
 for (const file of listFiles(out)) all.update(file).update(readFileSync(join(out, file)));
 const version = all.update(page).update(worker).update(JSON.stringify(index)).digest('hex').slice(0, 16);
 const site = JSON.stringify(index).replace(/</g, '\\u003c');
-writeFileSync(join(out, 'index.html'), page.replace(/@VERSION@/g, version).replace('@SITE@', site)
-  .replace('@FIRST_PACK@', index.packs[0].url));
+writeFileSync(join(out, 'index.html'), page.replace(/@VERSION@/g, version).replace('@SITE@', () => site)
+  .replace('@FIRST_PACK@', () => index.packs[0].url));
 // The worker's list: every file but the page, which it keeps under its own name.
 // The dense packs apart: a new version fetches them only for a screen that had them.
 const densePacks = index.packs.filter(p => p.dense).map(p => p.url);

@@ -13,4 +13,10 @@ void WebSide::shareOnFacebook(std::string_view title, std::string_view link, std
     eng::shareLink(title, isSafeStoreLink(link) ? link : storeLink());
 }
 
+// The page has no store to open: a line in the game's words instead of nothing at all.
+void WebSide::showChartboostInterstitial()
+{
+    eng::showStatus("No other cases on file here, detective: the five in this agency are yours to crack.");
+}
+
 } // namespace platform

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,52 @@ TEST(WholeScreen, PressesBesideTheFrameStartNothing)
     window.session().handle(mouse(SDL_MOUSEBUTTONUP, fit.left + 6, y));
     window.wait(0.2);
     EXPECT_NE(phase->search().Is_Obj_Found(4), 0); // the game marks a found object 123
+}
+
+// Zoomed 2.5x about the frame's left edge and panned to the left, the same object is
+// drawn beside the frame (its pixels there go when it is found and flies off), and a
+// press there finds it.
+TEST(WholeScreen, ZoomedTheSceneGoesOnBesideTheFrameAndTakesPressesThere)
+{
+    Window window({.width = 1920, .height = 1080, .scene = "Phase_1"});
+    ASSERT_TRUE(window.started());
+    ASSERT_TRUE(window.waitForDrawable({1920, 1080}));
+    window.wait(0.5);
+    auto* phase = window.screen<level::Phase>();
+    ASSERT_NE(phase, nullptr);
+    const eng::WindowFit& fit = window.session().canvas().fit();
+    window.session().engine().touches().zoomBy({0, 554}, 2.5f);
+    window.session().engine().touches().panBy({-150, 0});
+    window.wait(0.2);
+    ASSERT_TRUE(phase->zoom().isZoomed());
+    const eng::Rect box = phase->search().Finding_Obj_sp(4)->worldBox();
+    ASSERT_LT((box.x0 + box.x1) / 2, -10) << "the zoomed object's middle is no longer beside the frame";
+    const eng::Vec2 corner = fit.toPixels({box.x0, box.y1}), foot = fit.toPixels({0, box.y0});
+    const auto besideFrame = [&](const Pixels& a, const Pixels& b) {
+        long changed = 0;
+        for (int y = int(corner.y) + 1; y < int(foot.y); ++y) {
+            for (int x = std::max(0, int(corner.x) + 1); x < int(foot.x) - 1; ++x) {
+                changed += std::memcmp(a.at(x, y), b.at(x, y), 3) != 0;
+            }
+        }
+        return changed;
+    };
+    const Pixels before = read(window);
+    keep(before, "zoomed-beside-the-frame");
+
+    const float x = fit.toPixels({(box.x0 + box.x1) / 2, 0}).x, y = fit.toPixels({0, (box.y0 + box.y1) / 2}).y;
+    ASSERT_LT(x, fit.left);
+    window.session().handle(mouse(SDL_MOUSEBUTTONDOWN, x, y));
+    window.session().handle(mouse(SDL_MOUSEBUTTONUP, x, y));
+    window.wait(3);
+    EXPECT_NE(phase->search().Is_Obj_Found(4), 0);
+    EXPECT_EQ(phase->search().rightcount(), 1);
+    const Pixels after = read(window);
+    keep(after, "zoomed-beside-the-frame-found");
+    const long changed = besideFrame(before, after);
+    const long area = long(foot.x - corner.x) * long(foot.y - corner.y);
+    EXPECT_GT(changed, area / 20) << "the object was not drawn beside the frame: " << corner.x << "," << corner.y
+                                  << " to " << foot.x << "," << foot.y;
 }
 
 // On an accelerated renderer a steady level presents only the frames in which

@@ -205,13 +205,25 @@ TEST(DesktopWindow, BackdropDrawsWhatTheCopiesDraw)
 
 namespace {
 
+// The renderers a test runs on: the software one draws into the window's own
+// surface, an accelerated one into a texture that keeps the frame.
+const eng::RendererChoice kRenderers[] = {eng::RendererChoice::Software, eng::RendererChoice::Accelerated};
+
+const char* nameOf(eng::RendererChoice renderer)
+{
+    return renderer == eng::RendererChoice::Software ? "software" : "accelerated";
+}
+
 // A steady frame whose clock changed is drawn again only where it changed, into the
-// backdrop and the window's own surface: what the window then holds must be the
-// frame drawn whole, copy by copy.
+// backdrop and what keeps the frame (the window's surface, or a texture): what the
+// window then shows must be the frame drawn whole, copy by copy.
 TEST(DesktopWindow, ChangedPartsDrawWhatTheWholeFrameDraws)
 {
-    Window window({.width = 1920, .height = 1080, .scene = "Phase_5"});
+    for (const eng::RendererChoice renderer : kRenderers) {
+    SCOPED_TRACE(nameOf(renderer));
+    Window window({.width = 1920, .height = 1080, .scene = "Phase_5", .renderer = renderer});
     ASSERT_TRUE(window.started());
+    if (renderer != eng::RendererChoice::Software && window.session().usesSoftwareRenderer()) continue;
     eng::SdlCanvas& canvas = window.session().canvas();
     window.session().frames(10);
     ASSERT_GT(canvas.backdropCopies(), 0u);
@@ -235,6 +247,7 @@ TEST(DesktopWindow, ChangedPartsDrawWhatTheWholeFrameDraws)
     ASSERT_EQ(partial.surface->w, whole.surface->w);
     ASSERT_EQ(partial.surface->h, whole.surface->h);
     EXPECT_EQ(differentPixels(partial, whole), 0);
+    }
 }
 
 // A picture with opaque edges that moves further than the few pixels of margin a
@@ -248,10 +261,12 @@ TEST(DesktopWindow, MovedOpaquePictureLeavesNoStalePixelInAPartialFrame)
         const char* where;
         bool inBackdrop;
     };
+    for (const eng::RendererChoice renderer : kRenderers) {
     for (const Case c : {Case{"over the backdrop", false}, Case{"inside the backdrop", true}}) {
-        SCOPED_TRACE(c.where);
-        Window window({.scene = "Phase_5"});
+        SCOPED_TRACE(std::string(c.where) + ", " + nameOf(renderer));
+        Window window({.scene = "Phase_5", .renderer = renderer});
         ASSERT_TRUE(window.started());
+        if (renderer != eng::RendererChoice::Software && window.session().usesSoftwareRenderer()) continue;
         eng::SdlCanvas& canvas = window.session().canvas();
         // An opaque picture (no alpha channel) at its own size, drawn last.
         eng::Sprite* moved = window.director().runningScene()->addChild(
@@ -274,6 +289,60 @@ TEST(DesktopWindow, MovedOpaquePictureLeavesNoStalePixelInAPartialFrame)
             ASSERT_EQ(partial.surface->w, whole.surface->w);
             ASSERT_EQ(partial.surface->h, whole.surface->h);
             EXPECT_EQ(differentPixels(partial, whole), 0);
+        }
+    }
+    }
+}
+
+// A zoomed scene that pans is drawn from one picture of its zoomed part, moved: each
+// copy within a pixel of where the frame drawn copy by copy puts it, so the two look
+// alike; once the pan stops, the frame shown is exactly the one drawn copy by copy.
+TEST(DesktopWindow, PanningMovesTheComposedSceneAndStopsOnTheExactFrame)
+{
+    for (const eng::RendererChoice renderer : kRenderers) {
+        for (const eng::Size size : {eng::Size{1024, 768}, eng::Size{1920, 1080}}) {
+            SCOPED_TRACE(std::string(nameOf(renderer)) + " " + std::to_string(int(size.width)));
+            Window window({.width = int(size.width), .height = int(size.height), .scene = "Phase_4",
+                           .renderer = renderer});
+            ASSERT_TRUE(window.started());
+            if (renderer != eng::RendererChoice::Software && window.session().usesSoftwareRenderer()) continue;
+            ASSERT_TRUE(window.waitForDrawable(size));
+            eng::SdlCanvas& canvas = window.session().canvas();
+            window.session().frames(30);
+            window.session().engine().touches().zoomBy({512, 384}, 2.66f);
+            window.session().frames(5);
+            EXPECT_FALSE(canvas.lastFrameWasMoved());
+            for (int i = 0; i < 10; ++i) {
+                window.session().engine().touches().panBy({7.3f, -2.1f});
+                window.session().frames(1);
+                EXPECT_TRUE(canvas.lastFrameWasMoved()) << i;
+            }
+            // What the window shows of the moved frame, against the same frame drawn whole.
+            const int w = int(window.drawable().width), h = int(window.drawable().height);
+            Pixels moved;
+            moved.surface.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+            ASSERT_TRUE(canvas.readFrame(moved.surface.get()));
+            canvas.setFit(canvas.fit()); // drawn copy by copy
+            const Pixels whole = read(window);
+            ASSERT_TRUE(whole.surface);
+            const Difference near = compareFitted(whole, moved, eng::WindowFit::of({float(w), float(h)}, {float(w), float(h)}, true));
+            EXPECT_LT(near.meanError, 3.0);
+            EXPECT_LT(near.changedShare, 0.03);
+            EXPECT_GT(differentPixels(moved, whole), 0) << "drawn copy by copy, not moved";
+
+            // The pan stops: the next frame is the exact one.
+            window.session().engine().touches().panBy({5, 0});
+            window.session().frames(1);
+            ASSERT_TRUE(canvas.lastFrameWasMoved());
+            window.session().frames(1);
+            EXPECT_FALSE(canvas.lastFrameWasMoved());
+            Pixels stopped;
+            stopped.surface.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+            ASSERT_TRUE(canvas.readFrame(stopped.surface.get()));
+            canvas.setFit(canvas.fit());
+            const Pixels exact = read(window);
+            ASSERT_TRUE(exact.surface);
+            EXPECT_EQ(differentPixels(stopped, exact), 0);
         }
     }
 }

@@ -1,5 +1,6 @@
 // Back on the page (Escape and the history's back, which a phone's back gesture is),
-// the pause when the player cannot play (a hidden tab, the turn-your-phone prompt),
+// the pause when the player cannot play (a hidden tab, a lost focus, the
+// turn-your-phone prompt),
 // fullscreen and the screen's wake lock.
 import { test, expect } from '@playwright/test';
 import {
@@ -110,6 +111,21 @@ test('a hidden tab pauses a level: the clock stands until Resume', async ({ page
   await setHidden(page, false);
   await expect.poll(() => pausePopupOpen(page)).toBe(true);
   await framesPass(page, 150);                     // two and a half seconds shown, paused
+  expect(await clock(page)).toBe(shown);
+  await tapNode(page, 'Pause_Resume_item');
+  await expect.poll(() => clock(page), { timeout: 5000 }).not.toBe(shown);
+});
+
+test('losing the window\'s focus pauses a level as a hidden tab does: the clock stands until Resume', async ({ page }) => {
+  await openGame(page);
+  await startCase1(page);
+  await framesPass(page, 30);
+  expect(await pausePopupOpen(page)).toBe(false);
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  await expect.poll(() => pausePopupOpen(page)).toBe(true);
+  const shown = await clock(page);
+  await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+  await framesPass(page, 150);                     // focus back: still paused
   expect(await clock(page)).toBe(shown);
   await tapNode(page, 'Pause_Resume_item');
   await expect.poll(() => clock(page), { timeout: 5000 }).not.toBe(shown);

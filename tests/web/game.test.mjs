@@ -279,6 +279,35 @@ test('yes on the exit confirmation ends the game, and the page says so', async (
   expect(await page.evaluate(() => window.veltrane.frameCosts.length)).toBe(frames);
 });
 
+test('after Exit then Yes the page says the game has ended and Play again starts it anew', async ({ page }) => {
+  await openGame(page);
+  await tapNode(page, 'Touch_area_sp.3');
+  await waitForScene(page, 'Exit_File');
+  await waitForGrownIn(page, ['Exit_Bg_sp', 'Exit_Yes_btn', 'Exit_No_btn']);
+  await tapNode(page, 'Exit_Yes_btn');
+  const ended = page.locator('#ended');
+  await expect(ended).toBeVisible();
+  await expect(ended).toContainText('Veltrane has ended');
+  // The control is a thumb's size, whatever the screen.
+  const button = await page.locator('#play-again').boundingBox();
+  expect(Math.min(button.width, button.height)).toBeGreaterThanOrEqual(48);
+  await page.evaluate(() => { window.__before = true; });
+  await tapAt(page, { x: button.x + button.width / 2, y: button.y + button.height / 2 });
+  await page.waitForFunction(() => !window.__before && window.veltrane && window.veltrane.firstFrameAt > 0, null,
+                             { timeout: 30_000 });
+  expect(await runningScene(page)).toBe('MainScreen');
+  await expect(page.locator('#ended')).toBeHidden();
+});
+
+test('more games, on the title and in a level, says in the game\'s words that the page has none', async ({ page }) => {
+  await openGame(page);
+  const statusLine = page.locator('#status');
+  await tapNode(page, 'More_btn_sp');
+  await expect(statusLine).toBeVisible();
+  await expect(statusLine).toHaveText(/detective/);
+  expect(await runningScene(page)).toBe('MainScreen');
+});
+
 test('every case opens from the case selection with all its pictures', async ({ page }, info) => {
   test.skip(info.project.name !== 'desktop', 'the pictures are the same on every device');
   // Progress as after case 4: every case open.

@@ -157,10 +157,22 @@ test('on a first start the page shows the title before the game has come, as the
     expect(await runningScene(page)).toBe('MainScreen');
     info.annotations.push({ type: 'title', description: `shown at ${hook.shown.toFixed(0)} ms, the game's first frame at ${hook.first.toFixed(0)} ms, ${off} of the pixels apart` });
 
-    // A player with saved settings may have another title (the sound off): the game draws it.
+    // The game left the fingerprint of its first frame, the one the site's list has (the
+    // wasm engine's and the native runner's): the next start draws the title again, saved
+    // settings or not.
+    const site = await page.evaluate(() => JSON.parse(/const SITE = (\{.*\});/.exec(document.documentElement.innerHTML)[1]).first.fingerprint);
+    expect(await page.evaluate(() => localStorage.getItem('veltrane-first-frame'))).toBe(site);
+    expect(await page.evaluate(() => localStorage.getItem('veltrane-settings'))).not.toBe(null);
+    await page.reload();
+    await firstFrame(page);
+    expect(await page.evaluate(() => window.veltrane.drawsTitle)).toBe(true);
+    // A game that last drew another first frame (another version's title, say): the game
+    // draws the title, and leaves this one's fingerprint for the next start.
+    await page.evaluate(() => localStorage.setItem('veltrane-first-frame', 'another'));
     await page.reload();
     await firstFrame(page);
     expect(await page.evaluate(() => [window.veltrane.drawsTitle, window.veltrane.titleShownAt || 0])).toEqual([false, 0]);
+    expect(await page.evaluate(() => localStorage.getItem('veltrane-first-frame'))).toBe(site);
   } finally {
     server.close();
   }

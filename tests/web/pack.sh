@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # scripts/web-pack.sh on a small pack made here: only listed files reach the page; the
 # game's side holds each picture's header alone, the music for the web and the cut font;
-# the pixels are the smallest encoding within the bounds, lossy only for large pictures,
-# and sizes never change; a failed run leaves the last good pack in place. Exits 1 on any
+# the pixels are the smallest encoding within the bounds (AVIF for any picture, lossy WebP
+# and palettes only for large ones), and sizes never change; a failed run leaves the last good pack in place. Exits 1 on any
 # failed check.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. scripts/lib.sh
+# The bounds' measure, built natively as scripts/web.sh builds it.
+native=$(preset_dir "${VELTRANE_PRESET:-ci}")
+export VELTRANE_WEB_DISTANCE="$native/tools/picturedistance/veltrane_picture_distance"
+[ -x "$VELTRANE_WEB_DISTANCE" ] || cmake --build "$native" --target veltrane_picture_distance >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -66,13 +71,25 @@ check "a dense raster's header is its own" cmp -s "$out/game/2x/Big Bg.png" <(he
 for name in "Big Bg.png" Small.png; do
   check "the game's $name is the PNG header alone" cmp -s "$out/game/$name" <(head -c 33 "$pack/$name")
 done
-check "the large picture is lossy WebP" grep -q $'^Big Bg.png\twebp-q[0-9]*\t' "$out/pictures.tsv"
+check "the large picture is lossy" grep -qE $'^Big Bg.png\t(webp|avif)-q[0-9]*\t' "$out/pictures.tsv"
 check "within the bounds" awk -F'\t' '$1 == "Big Bg.png" { exit !($4 >= 38.5 && $5 >= 13) }' "$out/pictures.tsv"
 check "smaller" [ "$(stat -c %s "$out/pictures/Big Bg.png")" -lt "$(stat -c %s "$pack/Big Bg.png")" ]
-check "of the same size" [ "$(dwebp -quiet -pam "$out/pictures/Big Bg.png" -o - | sed -n '2,3p' | tr '\n' ' ')" = "WIDTH 320 HEIGHT 240 " ]
-check "the small picture is never lossy" grep -qE $'^Small.png\t(png|webp-lossless)\t' "$out/pictures.tsv"
+# Every lossy choice decoded as a browser would, of its own size and within the bounds.
+decoded() {  # decoded PICTURE PNG: the page's pixels of PICTURE as a PNG
+  case "$(encoding "$1")" in
+    avif-*) avifdec "$out/pictures/$1" "$2" >/dev/null ;;
+    webp-*) dwebp -quiet "$out/pictures/$1" -o "$2" ;;
+    *) cp "$out/pictures/$1" "$2" ;;
+  esac
+}
+for name in "Big Bg.png" "2x/Big Bg.png"; do
+  decoded "$name" "$work/decoded.png"
+  check "$name decoded is of the same size" [ "$(head -c 24 "$work/decoded.png" | tail -c 8 | od -An -tx1)" = "$(head -c 24 "$pack/$name" | tail -c 8 | od -An -tx1)" ]
+  check "$name decoded is within the bounds" sh -c "'$VELTRANE_WEB_DISTANCE' '$pack/$name' '$work/decoded.png' | awk '{ exit !(\$1 >= 38.5 && \$2 >= 13) }'"
+done
+check "the small picture is never a palette or lossy WebP" grep -qE $'^Small.png\t(png|webp-lossless|avif-q[0-9]+)\t' "$out/pictures.tsv"
 check "the sound is copied as it is" cmp -s "$out/game/Click.mp3" "$pack/Click.mp3"
-check "the music is encoded for the web" sh -c "file '$out/game/Tune.mp3' | grep -q '96 kbps'"
+check "the music is encoded for the web" sh -c "file '$out/game/Tune.mp3' | grep -q 'Ogg data, Opus audio'"
 check "the font is cut" [ "$(stat -c %s "$out/game/Face.ttf")" -lt "$(( $(stat -c %s "$pack/Face.ttf") / 4 ))" ]
 check "to the game's characters" /usr/bin/python3 -c "
 import sys; from fontTools.ttLib import TTFont
@@ -91,7 +108,11 @@ check "unreachable bounds keep the picture lossless" grep -qE $'^Big Bg.png\t(pn
 check "and a changed pack moves the stamp" [ "$(stat -c %Y "$out.stamp")" -gt 1000000000 ]
 VELTRANE_WEB_MIN_PSNR=99 pack_page >/dev/null
 check "without lossy WebP a large picture may be a palette" [ "$(encoding "Big Bg.png")" = palette ]
+VELTRANE_WEB_AVIF_LADDER=off pack_page >/dev/null
+check "without AVIF no picture is AVIF" [ "$(grep -c $'\tavif-' "$out/pictures.tsv")" -eq 0 ]
+check "and the large picture is lossy WebP" grep -q $'^Big Bg.png\twebp-q[0-9]*\t' "$out/pictures.tsv"
 pack_page >/dev/null
+check "with it the large picture is AVIF, the smaller" grep -q $'^Big Bg.png\tavif-q[0-9]*\t' "$out/pictures.tsv"
 
 # Errors: the run fails with one message and the last good pack stays.
 before=$(listing "$out")

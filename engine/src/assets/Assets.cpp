@@ -261,6 +261,12 @@ bool looksLikeMp3(const std::string& path)
     return head[0] == 0xFF && (head[1] & 0xE0) == 0xE0;
 }
 
+bool looksLikeOgg(const std::string& path)
+{
+    unsigned char head[4] = {0, 0, 0, 0};
+    return readHead(path, head, sizeof head) && head[0] == 'O' && head[1] == 'g' && head[2] == 'g' && head[3] == 'S';
+}
+
 bool AssetLibrary::checkSound(std::string_view name)
 {
     auto it = m_sounds.find(name);
@@ -269,7 +275,7 @@ bool AssetLibrary::checkSound(std::string_view name)
     bool usable = false;
     if (!exists(name)) {
         reportOnce(name, "sound missing, playing silence: " + path);
-    } else if (!looksLikeMp3(path)) {
+    } else if (!looksLikeMp3(path) && !looksLikeOgg(path)) {
         reportOnce(name, "sound is not a readable MP3, playing silence: " + path);
     } else {
         usable = true;

@@ -33,13 +33,20 @@ void drawNode(const Node& node, const Affine& parentToView, Canvas& canvas)
 
     const float opacity = node.opacity() / 255.0f;
     if (opacity > 0) {
+        // A part zoomed in fills the whole screen, not only the frame.
+        const Reach reach = node.zoom() && !node.zoom()->isIdentity() ? Reach::Screen : Reach::Frame;
         if (const auto* sprite = dynamic_cast<const Sprite*>(&node)) {
-            canvas.drawPicture(sprite->picture(), withFlip(node, world), node.contentSize(), opacity);
+            canvas.zoomedPart(node.zoom());
+            canvas.drawPicture(sprite->picture(), withFlip(node, world), node.contentSize(), opacity, reach);
         } else if (const auto* button = dynamic_cast<const ImageButton*>(&node)) {
-            canvas.drawPicture(button->picture(), withFlip(node, world), node.contentSize(), opacity);
+            canvas.zoomedPart(node.zoom());
+            canvas.drawPicture(button->picture(), withFlip(node, world), node.contentSize(), opacity, reach);
         } else if (const auto* label = dynamic_cast<const Label*>(&node)) {
+            canvas.zoomedPart(node.zoom());
             canvas.drawText(*label, withFlip(node, world), opacity);
         } else if (const auto* particles = dynamic_cast<const ParticleSystem*>(&node)) {
+            // Particles move on their own: never part of a zoomed part's still picture.
+            canvas.zoomedPart(nullptr);
             // Particles live in the parent's space, through the system's zoom.
             const Zoom* zoom = node.zoom();
             canvas.drawParticles(*particles, zoom && !zoom->isIdentity() ? parentToView * zoom->transform() : parentToView,
@@ -61,10 +68,12 @@ void drawFrame(const Director& director, Canvas& canvas)
         const Scene* shown = progress < 0.5f ? out : director.runningScene();
         if (shown) drawNode(*shown, identity, canvas);
         const float darkness = progress < 0.5f ? progress * 2.0f : (1.0f - progress) * 2.0f;
+        canvas.zoomedPart(nullptr);
         canvas.fillView({0, 0, 0, static_cast<std::uint8_t>(std::lround(std::clamp(darkness, 0.0f, 1.0f) * 255))});
         return;
     }
     if (const Scene* scene = director.runningScene()) drawNode(*scene, identity, canvas);
+    canvas.zoomedPart(nullptr);
 }
 
 } // namespace eng

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/assets/Assets.hpp"
+
 namespace eng {
 namespace {
 
@@ -30,6 +32,17 @@ WidePlacement placeWide(const Affine& toView, Size size, float listedWidth, floa
     const float width = size.width * wideWidth / listedWidth;
     const Affine shift{1, 0, 0, 1, -(width - size.width) * 0.5f, 0};
     return {toView * shift, {width, size.height}};
+}
+
+std::optional<WideDrawing> wideDrawingOf(AssetLibrary& assets, std::string_view picture, const Affine& toView,
+                                         Size size, float frameWidth)
+{
+    if (!spansFrameWidth(toView, size, frameWidth)) return std::nullopt;
+    std::string painted = widePictureName(picture);
+    const PictureInfo listed = assets.picture(picture);
+    const std::optional<Size> wide = assets.listedSize(painted);
+    if (listed.placeholder || !wide || wide->height != listed.size.height) return std::nullopt;
+    return WideDrawing{std::move(painted), placeWide(toView, size, listed.size.width, wide->width), *wide};
 }
 
 } // namespace eng

@@ -1,6 +1,7 @@
 #include "engine/input/Touch.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/Director.hpp"
 #include "engine/scene/Node.hpp"
@@ -71,6 +72,8 @@ void TouchDispatcher::compact()
     m_claims.erase(std::remove_if(m_claims.begin(), m_claims.end(),
                                   [this](const Claim& c) { return find(c.listener) == nullptr; }),
                    m_claims.end());
+    m_held.erase(std::remove_if(m_held.begin(), m_held.end(), [this](const Held& h) { return find(h.listener) == nullptr; }),
+                 m_held.end());
 }
 
 TouchDispatcher::Listener* TouchDispatcher::find(std::uint64_t id)
@@ -98,9 +101,72 @@ std::vector<std::uint64_t> TouchDispatcher::dispatchOrder() const
     return order;
 }
 
+std::uint64_t TouchDispatcher::dragTaker() const
+{
+    for (std::uint64_t listenerId : dispatchOrder()) {
+        for (const Listener& l : m_listeners) {
+            if (l.id == listenerId && l.alive && l.gesture.takesDrags) return l.gesture.takesDrags() ? l.id : 0;
+        }
+    }
+    return 0;
+}
+
+bool TouchDispatcher::takesWholeScreen() const { return !m_director.isFading() && dragTaker() != 0; }
+
+TouchDispatcher::Held* TouchDispatcher::held(int id)
+{
+    for (Held& h : m_held) {
+        if (h.touch == id) return &h;
+    }
+    return nullptr;
+}
+
 void TouchDispatcher::touchBegan(int id, Vec2 location)
 {
     // No touch begins during a fade.
+    if (m_director.isFading()) return;
+    m_held.erase(std::remove_if(m_held.begin(), m_held.end(), [id](const Held& h) { return h.touch == id; }),
+                 m_held.end());
+    if (const std::uint64_t taker = dragTaker()) {
+        m_held.push_back({id, taker, location, location, false});
+        return;
+    }
+    began(id, location);
+}
+
+void TouchDispatcher::touchMoved(int id, Vec2 location)
+{
+    Held* h = held(id);
+    if (!h) {
+        moved(id, location);
+        return;
+    }
+    if (!h->panning && std::hypot(location.x - h->start.x, location.y - h->start.y) > m_dragSlop) h->panning = true;
+    if (!h->panning) return;
+    const Vec2 delta = location - h->last;
+    h->last = location;
+    if (delta.x != 0 || delta.y != 0) panBy(delta);
+}
+
+void TouchDispatcher::touchEnded(int id, Vec2 location)
+{
+    Held* h = held(id);
+    if (!h) {
+        ended(id, location);
+        return;
+    }
+    const Held lifted = *h;
+    m_held.erase(m_held.begin() + (h - m_held.data()));
+    // A drag panned and is no touch. A tap is delivered whole, unless the scene that held
+    // it stopped taking drags meanwhile (paused, back at 1x, gone): it is then dropped.
+    if (lifted.panning || dragTaker() != lifted.listener) return;
+    began(id, lifted.start);
+    if (!(location == lifted.start)) moved(id, location);
+    ended(id, location);
+}
+
+void TouchDispatcher::began(int id, Vec2 location)
+{
     if (m_director.isFading()) return;
     m_claims.erase(std::remove_if(m_claims.begin(), m_claims.end(), [id](const Claim& c) { return c.touch == id; }),
                    m_claims.end());
@@ -119,7 +185,7 @@ void TouchDispatcher::touchBegan(int id, Vec2 location)
     m_director.applyPendingChange();
 }
 
-void TouchDispatcher::touchMoved(int id, Vec2 location)
+void TouchDispatcher::moved(int id, Vec2 location)
 {
     ++m_dispatchDepth;
     for (size_t i = 0; i < m_claims.size(); ++i) {
@@ -133,7 +199,7 @@ void TouchDispatcher::touchMoved(int id, Vec2 location)
     m_director.applyPendingChange();
 }
 
-void TouchDispatcher::touchEnded(int id, Vec2 location)
+void TouchDispatcher::ended(int id, Vec2 location)
 {
     std::vector<Claim> ending;
     for (const Claim& claim : m_claims) {

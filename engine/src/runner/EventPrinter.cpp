@@ -1,5 +1,7 @@
 #include "runner/EventPrinter.hpp"
 
+#include "engine/backend/FrameDrawList.hpp"
+#include "engine/backend/ViewPlacement.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/runner/SceneDump.hpp"
 
@@ -84,6 +86,15 @@ void EventPrinter::dump(Engine& engine)
     JsonWriter& json = begin("dump");
     json.key("scenes");
     writeSceneStack(json, engine.director());
+    finish();
+}
+
+void EventPrinter::draws(Engine& engine)
+{
+    const FrameDrawList list = drawListOf(engine.director(), engine.assets(), engine.director().visibleSize());
+    JsonWriter& json = begin("draws");
+    json.field("denseFrom", kDenseFromScale).field("fingerprint", list.fingerprint());
+    list.write(json);
     finish();
 }
 

@@ -30,8 +30,10 @@ public:
     void perform(const AudioCall& call) override;
     void settings(std::string_view op, std::string_view key, int value);
 
-    // The scene stack ("dump") and the game's state ("state").
+    // The scene stack ("dump"), the frame's draw list ("draws") and the game's state
+    // ("state").
     void dump(Engine& engine);
+    void draws(Engine& engine);
     void state(Engine& engine, const Application& app);
 
 private:

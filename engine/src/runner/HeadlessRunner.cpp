@@ -86,6 +86,7 @@ void HeadlessSession::background() { enterBackground(m_app, m_engine->director()
 void HeadlessSession::foreground() { enterForeground(m_app, m_engine->director()); }
 void HeadlessSession::back() { requestBack(m_app, m_engine->director()); }
 void HeadlessSession::dump() { m_printer->dump(*m_engine); }
+void HeadlessSession::draws() { m_printer->draws(*m_engine); }
 void HeadlessSession::state() { m_printer->state(*m_engine, m_app); }
 
 void HeadlessSession::screenshot(const std::string& path)
@@ -113,6 +114,7 @@ void HeadlessSession::run(const ScriptCommand& command)
     case ScriptCommand::Op::Foreground: foreground(); break;
     case ScriptCommand::Op::Back: back(); break;
     case ScriptCommand::Op::Dump: dump(); break;
+    case ScriptCommand::Op::Draws: draws(); break;
     case ScriptCommand::Op::State: state(); break;
     case ScriptCommand::Op::Screenshot: screenshot(command.path); break;
     }

@@ -86,7 +86,7 @@ constexpr Keyword kKeywords[] = {
     {"wait", ScriptCommand::Op::Wait, 1},        {"frames", ScriptCommand::Op::Frames, 1},
     {"background", ScriptCommand::Op::Background, 0}, {"foreground", ScriptCommand::Op::Foreground, 0},
     {"back", ScriptCommand::Op::Back, 0},        {"dump", ScriptCommand::Op::Dump, 0},
-    {"state", ScriptCommand::Op::State, 0},
+    {"draws", ScriptCommand::Op::Draws, 0},      {"state", ScriptCommand::Op::State, 0},
     {"screenshot", ScriptCommand::Op::Screenshot, 1},
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/Json.hpp"
+#include "engine/input/TouchTargets.hpp"
 
 namespace eng {
 
@@ -33,15 +34,50 @@ ButtonGroup::ButtonGroup()
                                           });
 }
 
+std::vector<ImageButton*> ButtonGroup::hittable() const
+{
+    std::vector<ImageButton*> out;
+    for (const auto& child : children()) {
+        auto* button = dynamic_cast<ImageButton*>(child.get());
+        if (button && button->canBeHit()) out.push_back(button);
+    }
+    return out;
+}
+
+namespace {
+
+std::vector<Rect> worldBoxes(const std::vector<ImageButton*>& buttons)
+{
+    std::vector<Rect> out;
+    out.reserve(buttons.size());
+    for (const ImageButton* button : buttons) out.push_back(button->worldBox());
+    return out;
+}
+
+} // namespace
+
 ImageButton* ButtonGroup::buttonAt(Vec2 viewPoint) const
 {
+    const std::vector<ImageButton*> buttons = hittable();
     const Vec2 local = toLocal(viewPoint);
-    const auto& items = children();
-    for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        auto* button = dynamic_cast<ImageButton*>(it->get());
-        if (button && button->canBeHit() && button->boundingBox().contains(local)) return button;
+    for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
+        if ((*it)->boundingBox().contains(local)) return *it;
+    }
+    // Missed every drawn button: the margins, which never overlap a neighbour's.
+    const std::vector<Rect> touch = touchBoxes(worldBoxes(buttons), engine().touches().minimumTarget());
+    for (size_t i = buttons.size(); i-- > 0;) {
+        if (touch[i].contains(viewPoint)) return buttons[i];
     }
     return nullptr;
+}
+
+void ButtonGroup::touchTargets(std::vector<TouchTarget>& out) const
+{
+    if (!isShown()) return;
+    const std::vector<ImageButton*> buttons = hittable();
+    const std::vector<Rect> drawn = worldBoxes(buttons);
+    const std::vector<Rect> touch = touchBoxes(drawn, engine().touches().minimumTarget());
+    for (size_t i = 0; i < buttons.size(); ++i) out.push_back({buttons[i]->name(), drawn[i], touch[i]});
 }
 
 bool ButtonGroup::began(const Touch& touch)

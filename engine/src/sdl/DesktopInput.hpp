@@ -1,15 +1,11 @@
 #pragma once
-// The mouse and the fingers on the window, as the game's touches and gestures: the
-// left button is touch 0 and fingers count from 1; the wheel zooms about the pointer
-// and a drag with the right or middle button pans. Two fingers that land together are
-// a gesture (FingerGestures), which holds a finger back for up to 80 ms; the mouse is
-// never held back. Points go through the window's fit to view units; a press beside the
-// frame (where only the wide paintings are) is no touch of the game.
+// The mouse and the fingers on the window, handed to the engine's pointer state
+// machine (PointerInput: touches, the wheel's zoom, the right or middle button's pan,
+// two fingers' gestures) through the window's fit in view units, HiDPI included.
 #include <SDL.h>
 
 #include "engine/backend/WindowFit.hpp"
-#include "engine/input/FingerGestures.hpp"
-#include "engine/input/Touch.hpp"
+#include "engine/input/PointerInput.hpp"
 
 namespace eng {
 
@@ -18,7 +14,7 @@ public:
     // How much one notch of the wheel zooms.
     static constexpr float kWheelStep = 1.15f;
 
-    explicit DesktopInput(TouchDispatcher& touches) : m_touches(touches), m_fingers(touches) {}
+    DesktopInput(Director& director, TouchDispatcher& touches) : m_pointer(director, touches) {}
 
     // Where the window's points land: its size in screen units, its drawable in
     // pixels (HiDPI), and the frame's fit in that drawable.
@@ -36,11 +32,7 @@ private:
     void wheel(const SDL_MouseWheelEvent& e, const Surface& surface);
     void finger(const SDL_TouchFingerEvent& e, const Surface& surface);
 
-    TouchDispatcher& m_touches;
-    FingerGestures m_fingers;
-    bool m_mouseDown = false;
-    bool m_panning = false;
-    Vec2 m_panFrom;
+    PointerInput m_pointer;
 };
 
 } // namespace eng

@@ -1,5 +1,7 @@
 #include "DesktopSession.hpp"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <thread>
 #if defined(__GLIBC__)
@@ -117,8 +119,10 @@ std::optional<Size> DesktopSession::openWindow(const std::string& viewName)
     if (!m_renderer) return std::nullopt;
     m_canvas = std::make_unique<SdlCanvas>(m_renderer, m_engine->assets());
     m_canvas->setDecoder(&m_decoder);
-    // The software renderer draws into the window's own surface, which keeps its pixels.
+    // The software renderer draws into the window's own surface, which keeps its
+    // pixels; an accelerated one into a texture that keeps them.
     if (m_software) m_canvas->presentChangesTo(m_window);
+    else m_keptFrame = m_canvas->keepFrameInTexture();
     // Decoded on the workers at once; made into textures when first drawn, or
     // between frames after the first.
     m_engine->assets().setPictureObserver([this](std::string_view name) {
@@ -129,7 +133,7 @@ std::optional<Size> DesktopSession::openWindow(const std::string& viewName)
     // factors are 1, and the canvas maps units to pixels.
     m_visible = kFrameUnits;
     refit();
-    m_input = std::make_unique<DesktopInput>(m_engine->touches());
+    m_input = std::make_unique<DesktopInput>(m_engine->director(), m_engine->touches());
     m_opened = true;
     return m_visible;
 }
@@ -156,6 +160,14 @@ bool DesktopSession::start()
     }
     m_last = SDL_GetPerformanceCounter();
     return true;
+}
+
+double DesktopSession::cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 bool DesktopSession::isRunning() const { return m_opened && !m_quit && !m_engine->director().hasEnded(); }
@@ -278,6 +290,7 @@ void DesktopSession::draw()
     m_redraw = false;
     if (m_statistics.firstFrameMs < 0) {
         m_statistics.firstFrameMs = millisecondsSince(m_options.processStart);
+        if (m_options.measure) m_statistics.firstFrameCpu = cpuSeconds();
         // After the first frame: opening the sound device can take a while.
         m_audio->open();
         m_last = SDL_GetPerformanceCounter();
@@ -338,16 +351,15 @@ SDL_Surface* DesktopSession::readPixels()
     const int w = static_cast<int>(out.width), h = static_cast<int>(out.height);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return nullptr;
-    // Drawn again, then read before the present swaps it away; drawn whole, also when
-    // nothing changed (an accelerated renderer would not draw it at all).
-    if (!m_software) m_canvas->redrawAll();
+    // Drawn again, then read before the present swaps it away: what the window's
+    // surface or the kept texture holds; without either, drawn whole, also when
+    // nothing changed (it would not be drawn at all).
+    if (!m_software && !m_keptFrame) m_canvas->redrawAll();
     letGoOfUnusedPictures();
     drawWithNotice();
-    SDL_RenderSetClipRect(m_renderer, nullptr);
-    const int read = SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch);
-    m_canvas->applyClip();
+    const bool read = m_canvas->readFrame(surface);
     m_canvas->present();
-    if (read != 0) {
+    if (!read) {
         diag("sdl", "cannot read the window's pixels: %s", SDL_GetError());
         SDL_FreeSurface(surface);
         return nullptr;

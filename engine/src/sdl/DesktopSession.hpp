@@ -62,8 +62,11 @@ public:
         long draws = 0;
         std::vector<double> drawMs; // with --measure: each drawn frame, drawing and presenting
         double firstFrameMs = -1;   // from the process start
+        double firstFrameCpu = -1;  // CPU seconds of the process when it was shown
     };
     const Statistics& statistics() const { return m_statistics; }
+    // CPU seconds the process has used so far, all its threads, user and system.
+    static double cpuSeconds();
 
 private:
     std::optional<Size> openWindow(const std::string& viewName);
@@ -88,6 +91,7 @@ private:
     std::unique_ptr<SdlCanvas> m_canvas;
     std::unique_ptr<DesktopInput> m_input;
     bool m_software = false;
+    bool m_keptFrame = false; // frames drawn into a texture that keeps them
     std::string m_rendererReason;
     Size m_visible;
     bool m_opened = false;

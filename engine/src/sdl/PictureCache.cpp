@@ -11,8 +11,6 @@
 namespace eng {
 namespace {
 
-// Past this enlargement of the pack's raster, its dense raster is drawn instead.
-constexpr float kDenseFromScale = 1.25f;
 // Draws in a row at one size before a copy at that size is made.
 constexpr int kSteadyDrawsForCopy = 3;
 // Pictures at least this large (in pixels) lose their fully transparent borders,

@@ -27,15 +27,29 @@ std::optional<Placement> place(const Affine& toView, Size size, const WindowFit&
     return out;
 }
 
-bool outsideFrame(const Placement& placement, const WindowFit& fit)
+namespace {
+
+bool outsideBox(const Placement& placement, float left, float top, float width, float height)
 {
     const bool turned = std::fmod(placement.angle, 360.0) != 0;
     const SDL_FRect& d = placement.dst;
     const float cx = d.x + d.w * 0.5f, cy = d.y + d.h * 0.5f;
     const float rx = turned ? std::hypot(d.w, d.h) * 0.5f : d.w * 0.5f;
     const float ry = turned ? rx : d.h * 0.5f;
-    return cx + rx <= fit.left || cy + ry <= fit.top || cx - rx >= fit.left + fit.width() ||
-           cy - ry >= fit.top + fit.height();
+    return cx + rx <= left || cy + ry <= top || cx - rx >= left + width || cy - ry >= top + height;
+}
+
+} // namespace
+
+bool outsideFrame(const Placement& placement, const WindowFit& fit)
+{
+    return outsideBox(placement, fit.left, fit.top, fit.width(), fit.height());
+}
+
+bool outsideOutput(const Placement& placement, const SDL_Rect& output)
+{
+    return outsideBox(placement, static_cast<float>(output.x), static_cast<float>(output.y),
+                      static_cast<float>(output.w), static_cast<float>(output.h));
 }
 
 SDL_FRect keptPart(const SDL_FRect& whole, int rasterW, int rasterH, const SDL_Rect& crop)

@@ -16,7 +16,7 @@ struct Placement {
     SDL_FRect dst{};  // the whole box, pixels, y down
     double angle = 0; // degrees, clockwise on screen
     SDL_RendererFlip flip = SDL_FLIP_NONE;
-    bool besideFrame = false; // a wide painting: may reach beside the frame
+    bool besideFrame = false; // a wide painting or the zoomed scene: may reach beside the frame
 
     // Drawn through SDL's turning path (turned or flipped), not the plain copy.
     bool turned() const;
@@ -30,6 +30,8 @@ std::optional<Placement> place(const Affine& toView, Size size, const WindowFit&
 // Whether the placed box misses the frame entirely (a turned box is judged by the
 // circle it turns in): nothing to draw, and nothing to decode.
 bool outsideFrame(const Placement& placement, const WindowFit& fit);
+// The same against the whole output, for what may reach beside the frame.
+bool outsideOutput(const Placement& placement, const SDL_Rect& output);
 
 // The part of `whole` (pixels) that `crop` of a raster of rasterW x rasterH covers.
 SDL_FRect keptPart(const SDL_FRect& whole, int rasterW, int rasterH, const SDL_Rect& crop);

@@ -16,6 +16,13 @@ constexpr size_t kFewestBackdropCopies = 2;
 constexpr double kMostChangedShare = 0.5;
 // Pixels around a copy's rectangle that its drawing may touch (rounding).
 constexpr int kCopyMargin = 2;
+// A zoomed part's picture is let go of after this many frames without a pan, and
+// made only up to this many pixels (4 bytes each).
+constexpr int kFramesToKeepLayer = 120;
+constexpr long long kMostLayerPixels = 24LL * 1024 * 1024;
+// How far a layer's copies may lie from those it was composed of (float rounding of
+// the pan taken out) and still be the same.
+constexpr float kLayerSlack = 0.01f;
 
 bool sameColor(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
@@ -33,6 +40,8 @@ RecordedFrame::~RecordedFrame()
 {
     for (SDL_Texture* texture : m_graveyard) SDL_DestroyTexture(texture);
     if (m_backdrop) SDL_DestroyTexture(m_backdrop);
+    if (m_keptTexture) SDL_DestroyTexture(m_keptTexture);
+    if (m_layerPicture) SDL_DestroyTexture(m_layerPicture);
 }
 
 bool RecordedFrame::Command::operator==(const Command& o) const
@@ -50,7 +59,146 @@ void RecordedFrame::retire(SDL_Texture* texture)
     if (m_collecting) m_graveyard.push_back(texture);
     else SDL_DestroyTexture(texture);
     forgetBackdrop();
+    forgetLayer();
     m_lastCommands.clear();
+}
+
+void RecordedFrame::forgetLayer()
+{
+    if (m_layerPicture) SDL_DestroyTexture(m_layerPicture);
+    m_layerPicture = nullptr;
+    m_layerKey.clear();
+    m_lastHadLayer = false;
+}
+
+void RecordedFrame::beginLayer(SDL_FPoint offset, const SDL_Rect& reach)
+{
+    if (!m_collecting || m_layerSeen) return;
+    m_layerSeen = true;
+    m_inLayer = true;
+    m_layerLeads = m_commands.empty();
+    m_layerOffset = offset;
+    m_layerReach = reach;
+}
+
+void RecordedFrame::endLayer()
+{
+    if (!m_inLayer) return;
+    m_inLayer = false;
+    m_layerEnd = m_commands.size();
+}
+
+bool RecordedFrame::sameLayer(const std::vector<Command>& a, const std::vector<Command>& b)
+{
+    if (a.size() != b.size()) return false;
+    const auto near = [](float x, float y) { return std::fabs(x - y) <= kLayerSlack; };
+    for (size_t i = 0; i < a.size(); ++i) {
+        const Command& p = a[i];
+        const Command& q = b[i];
+        if (p.texture != q.texture || !near(p.dst.x, q.dst.x) || !near(p.dst.y, q.dst.y) || !near(p.dst.w, q.dst.w) ||
+            !near(p.dst.h, q.dst.h) || p.angle != q.angle || !near(p.centre.x, q.centre.x) ||
+            !near(p.centre.y, q.centre.y) || p.turned != q.turned || p.flip != q.flip || p.r != q.r || p.g != q.g ||
+            p.b != q.b || p.a != q.a || p.blend != q.blend || p.wide != q.wide) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The layer's picture: its copies drawn once, with no pan, over the frame's background,
+// as far as a pan can bring them into the frame. False when it would be too large.
+bool RecordedFrame::composeLayer()
+{
+    SDL_Rect area{};
+    for (const Command& c : m_layerKey) {
+        const SDL_Rect b = bounds(c);
+        SDL_UnionRect(&area, &b, &area);
+    }
+    if (!SDL_IntersectRect(&area, &m_layerReach, &area)) return false;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(m_renderer, &info);
+    if ((info.max_texture_width > 0 && area.w > info.max_texture_width) ||
+        (info.max_texture_height > 0 && area.h > info.max_texture_height) ||
+        static_cast<long long>(area.w) * area.h > kMostLayerPixels) {
+        return false;
+    }
+    SDL_Texture* picture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, area.w, area.h);
+    if (!picture) return false;
+    SDL_Texture* previous = SDL_GetRenderTarget(m_renderer);
+    if (SDL_SetRenderTarget(m_renderer, picture) != 0) {
+        SDL_DestroyTexture(picture);
+        return false;
+    }
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawColor(m_renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
+    SDL_RenderClear(m_renderer);
+    for (Command c : m_layerKey) {
+        c.dst.x -= static_cast<float>(area.x);
+        c.dst.y -= static_cast<float>(area.y);
+        draw(c);
+    }
+    SDL_SetRenderTarget(m_renderer, previous);
+    applyClip();
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+    m_layerPicture = picture;
+    m_layerBounds = area;
+    return true;
+}
+
+// A frame whose zoomed part only panned: the part's picture where the pan puts it,
+// inside the frame; beside it the part's wide paintings as they are; the rest over it.
+// Drawn and presented whole; the next frame is drawn whole, copy by copy, again.
+void RecordedFrame::drawMovedLayer()
+{
+    m_lastClearColor = m_clearColor;
+    m_target = m_keptTexture;
+    if (m_target) SDL_SetRenderTarget(m_renderer, m_target);
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawColor(m_renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
+    SDL_RenderClear(m_renderer);
+    const SDL_Rect frame = frameRect(), out = outputRect();
+    SDL_RenderSetClipRect(m_renderer, &frame);
+    int w = 0, h = 0;
+    SDL_QueryTexture(m_layerPicture, nullptr, nullptr, &w, &h);
+    const SDL_Rect at{m_layerBounds.x + static_cast<int>(std::lround(m_layerOffset.x)),
+                      m_layerBounds.y + static_cast<int>(std::lround(m_layerOffset.y)), w, h};
+    SDL_RenderCopy(m_renderer, m_layerPicture, nullptr, &at);
+    const int right = frame.x + frame.w, foot = frame.y + frame.h;
+    const SDL_Rect beside[] = {{0, 0, frame.x, out.h},
+                               {right, 0, out.w - right, out.h},
+                               {frame.x, 0, frame.w, frame.y},
+                               {frame.x, foot, frame.w, out.h - foot}};
+    for (const SDL_Rect& side : beside) {
+        if (side.w <= 0 || side.h <= 0) continue;
+        m_area = side;
+        for (size_t i = 0; i < m_layerEnd; ++i) {
+            if (m_commands[i].wide) run(m_commands[i]);
+        }
+    }
+    m_area = {};
+    applyClip();
+    for (size_t i = m_layerEnd; i < m_commands.size(); ++i) run(m_commands[i]);
+    if (m_target) {
+        SDL_SetRenderTarget(m_renderer, nullptr);
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        SDL_RenderCopy(m_renderer, m_target, nullptr, nullptr);
+        applyClip();
+        m_target = nullptr;
+    }
+    m_moved = true;
+    m_framesSinceMoved = 0;
+    m_skipped = false;
+    m_partial = false;
+    m_changed.clear();
+    // What is shown is near the frame, not the frame: the next one is drawn whole.
+    m_keptHoldsLast = false;
+    m_outputHoldsLast = false;
+    m_lastOverBackdrop = false;
+    forgetBackdrop();
+    m_steadyPrefix = 0;
+    m_steadyFrames = 0;
+    m_lastCommands.clear();
+    m_commands.clear();
 }
 
 void RecordedFrame::forgetBackdrop()
@@ -63,9 +211,10 @@ void RecordedFrame::forgetBackdrop()
 void RecordedFrame::setFit(const WindowFit& fit)
 {
     m_fit = fit;
-    m_windowHoldsLast = false;
+    m_keptHoldsLast = false;
     m_outputHoldsLast = false;
     forgetBackdrop();
+    forgetLayer();
     m_lastCommands.clear();
     applyClip();
 }
@@ -105,7 +254,46 @@ void RecordedFrame::applyClip()
 void RecordedFrame::presentChangesTo(SDL_Window* window)
 {
     m_window = window;
-    m_windowHoldsLast = false;
+    m_keptHoldsLast = false;
+}
+
+bool RecordedFrame::keepFrameInTexture()
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(m_renderer, &info) != 0 || (info.flags & SDL_RENDERER_TARGETTEXTURE) == 0) return false;
+    m_keepInTexture = true;
+    m_keptHoldsLast = false;
+    return prepareKeptTexture();
+}
+
+// The texture that keeps the frame, at the output's size: made again, and the next
+// frame drawn whole, when that size changed.
+bool RecordedFrame::prepareKeptTexture()
+{
+    const SDL_Rect out = outputRect();
+    if (m_keptTexture) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(m_keptTexture, nullptr, nullptr, &w, &h);
+        if (w == out.w && h == out.h) return true;
+        SDL_DestroyTexture(m_keptTexture);
+        m_keptTexture = nullptr;
+    }
+    m_keptHoldsLast = false;
+    if (out.w <= 0 || out.h <= 0) return false;
+    m_keptTexture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, out.w, out.h);
+    if (m_keptTexture) SDL_SetTextureBlendMode(m_keptTexture, SDL_BLENDMODE_NONE);
+    return m_keptTexture != nullptr;
+}
+
+bool RecordedFrame::readFrame(SDL_Surface* surface)
+{
+    SDL_Texture* previous = SDL_GetRenderTarget(m_renderer);
+    if (m_keptTexture && SDL_SetRenderTarget(m_renderer, m_keptTexture) != 0) return false;
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    const int read = SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch);
+    if (m_keptTexture) SDL_SetRenderTarget(m_renderer, previous);
+    applyClip();
+    return read == 0;
 }
 
 // Every pixel a command may touch.
@@ -134,11 +322,21 @@ void RecordedFrame::begin(Color color)
     m_collecting = true;
     m_clearColor = color;
     m_commands.clear();
+    m_inLayer = false;
+    m_intoLayer = false;
+    m_layerSeen = false;
+    m_layerLeads = false;
+    m_layerEnd = 0;
+    m_layerCommands.clear();
 }
 
 void RecordedFrame::run(const Command& c)
 {
-    if (!clipFor(c)) return;
+    if (clipFor(c)) draw(c);
+}
+
+void RecordedFrame::draw(const Command& c)
+{
     if (!c.texture) {
         SDL_SetRenderDrawBlendMode(m_renderer, c.blend);
         SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
@@ -159,6 +357,32 @@ void RecordedFrame::finish()
 {
     if (!m_collecting) return;
     m_collecting = false;
+    if (m_keepInTexture && !prepareKeptTexture()) m_keepInTexture = false;
+    endLayer();
+    // A zoomed part that only panned since the last frame, and was the same in the
+    // frame before, is drawn from its picture; one that changed is composed anew when
+    // it pans again.
+    m_moved = false;
+    const bool hasLayer = m_layerLeads && m_layerEnd > 0 && !m_layerCommands.empty();
+    const bool layerSame = hasLayer && sameLayer(m_layerCommands, m_layerKey);
+    if (!layerSame) {
+        if (m_layerPicture) SDL_DestroyTexture(m_layerPicture);
+        m_layerPicture = nullptr;
+        m_layerKey = m_layerCommands;
+    }
+    const bool panned = layerSame && m_lastHadLayer &&
+                        (std::fabs(m_layerOffset.x - m_lastLayerOffset.x) > kLayerSlack ||
+                         std::fabs(m_layerOffset.y - m_lastLayerOffset.y) > kLayerSlack);
+    m_lastHadLayer = hasLayer;
+    m_lastLayerOffset = m_layerOffset;
+    if (m_layerPicture && ++m_framesSinceMoved > kFramesToKeepLayer && !panned) {
+        SDL_DestroyTexture(m_layerPicture);
+        m_layerPicture = nullptr;
+    }
+    if (panned && m_graveyard.empty() && (m_layerPicture || composeLayer())) {
+        drawMovedLayer();
+        return;
+    }
     size_t common = 0;
     while (common < m_commands.size() && common < m_lastCommands.size() && m_commands[common] == m_lastCommands[common]) {
         ++common;
@@ -169,11 +393,12 @@ void RecordedFrame::finish()
         m_steadyPrefix = common;
         m_steadyFrames = 1;
     }
-    // Without a surface that keeps the last frame (an accelerated renderer), a frame
-    // that changed nothing is not drawn again: the window still shows it.
+    // A frame that changed nothing is not drawn again: the window still shows it.
+    // Without a surface or texture that keeps the last frame, it is skipped outright.
+    const bool unchanged = m_graveyard.empty() && common == m_commands.size() &&
+                           common == m_lastCommands.size() && sameColor(m_clearColor, m_lastClearColor);
     m_skipped = false;
-    if (!m_window && m_outputHoldsLast && m_graveyard.empty() && common == m_commands.size() &&
-        common == m_lastCommands.size() && sameColor(m_clearColor, m_lastClearColor)) {
+    if (!keeps() && m_outputHoldsLast && unchanged) {
         m_skipped = true;
         m_partial = false;
         m_changed.clear();
@@ -181,6 +406,11 @@ void RecordedFrame::finish()
         return;
     }
     m_lastClearColor = m_clearColor;
+    m_target = m_keptTexture;
+    if (m_target) {
+        SDL_SetRenderTarget(m_renderer, m_target);
+        applyClip();
+    }
     std::vector<SDL_Rect> patched;
     if (m_backdrop && common < m_backdropCopies && patchBackdrop(&patched)) {
         std::copy(m_commands.begin(), m_commands.begin() + static_cast<long>(m_backdropCopies), m_lastCommands.begin());
@@ -204,7 +434,7 @@ void RecordedFrame::finish()
             SDL_RenderClear(m_renderer);
             applyClip();
             for (size_t i = 0; i < common; ++i) run(m_commands[i]);
-            SDL_SetRenderTarget(m_renderer, nullptr);
+            SDL_SetRenderTarget(m_renderer, m_target);
             applyClip();
             m_backdropCopies = common;
         } else {
@@ -215,7 +445,12 @@ void RecordedFrame::finish()
     m_partial = false;
     m_changed.clear();
     const bool overBackdrop = m_backdrop != nullptr;
-    if (m_backdrop && !rebuilt && mayDrawChanges() && drawChanges(m_backdropCopies, patched)) {
+    if (unchanged && keeps() && m_keptHoldsLast) {
+        // What keeps the frame holds it already (a backdrop made of it just now draws
+        // the same pixels as its copies did).
+        m_partial = true;
+        first = m_commands.size();
+    } else if (m_backdrop && !rebuilt && mayDrawChanges() && drawChanges(m_backdropCopies, patched)) {
         m_partial = true;
         first = m_commands.size();
     } else if (m_backdrop) {
@@ -231,7 +466,17 @@ void RecordedFrame::finish()
     for (size_t i = first; i < m_commands.size(); ++i) run(m_commands[i]);
     m_lastOverBackdrop = overBackdrop;
     m_lastFirst = m_backdropCopies;
-    m_windowHoldsLast = m_window != nullptr;
+    m_keptHoldsLast = keeps();
+    if (m_target) {
+        // The kept frame is the one shown; where nothing changed, nothing is shown anew.
+        SDL_SetRenderTarget(m_renderer, nullptr);
+        if (!m_partial || !m_changed.empty()) {
+            SDL_RenderSetClipRect(m_renderer, nullptr);
+            SDL_RenderCopy(m_renderer, m_target, nullptr, nullptr);
+        }
+        applyClip();
+        m_target = nullptr;
+    }
     m_lastCommands.swap(m_commands);
     m_commands.clear();
     if (!m_graveyard.empty()) {
@@ -256,7 +501,7 @@ bool RecordedFrame::cuttable(const Command& c)
 
 bool RecordedFrame::mayDrawChanges() const
 {
-    return m_window && m_windowHoldsLast && m_lastOverBackdrop && m_lastFirst == m_backdropCopies;
+    return keeps() && m_keptHoldsLast && m_lastOverBackdrop && m_lastFirst == m_backdropCopies;
 }
 
 // Draws the backdrop again where its copies changed since the last frame, when they
@@ -286,7 +531,7 @@ bool RecordedFrame::patchBackdrop(std::vector<SDL_Rect>* patched)
         }
         m_area = {};
     }
-    SDL_SetRenderTarget(m_renderer, nullptr);
+    SDL_SetRenderTarget(m_renderer, m_target);
     applyClip();
     return true;
 }
@@ -329,9 +574,11 @@ bool RecordedFrame::drawChanges(size_t first, const std::vector<SDL_Rect>& patch
 void RecordedFrame::present()
 {
     if (m_skipped) return;
-    if (m_partial && m_window) {
+    if (m_partial && keeps()) {
         SDL_RenderFlush(m_renderer);
         if (m_changed.empty()) return;
+    }
+    if (m_partial && m_window) {
         if (SDL_UpdateWindowSurfaceRects(m_window, m_changed.data(), static_cast<int>(m_changed.size())) == 0) {
             ++m_presents;
             return;
@@ -340,7 +587,7 @@ void RecordedFrame::present()
     }
     SDL_RenderPresent(m_renderer);
     ++m_presents;
-    m_outputHoldsLast = !m_window;
+    m_outputHoldsLast = !keeps();
 }
 
 void RecordedFrame::addCopy(SDL_Texture* texture, const SDL_FRect& dst, const Placement& whole, Uint8 alpha,
@@ -366,8 +613,9 @@ void RecordedFrame::addCopy(SDL_Texture* texture, const SDL_FRect& dst, const Pl
 
 void RecordedFrame::add(const Command& c)
 {
-    if (m_collecting) m_commands.push_back(c);
-    else run(c);
+    if (!m_collecting) run(c);
+    else if (m_intoLayer) m_layerCommands.push_back(c);
+    else m_commands.push_back(c);
 }
 
 } // namespace eng

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/backend/ViewPlacement.hpp"
+#include "engine/input/Zoom.hpp"
 #include "engine/scene/Label.hpp"
 #include "engine/scene/ParticleSystem.hpp"
 
@@ -32,9 +33,50 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, AssetLibrary& assets, bool smooth)
 {
 }
 
-void SdlCanvas::clear(Color color) { m_frame.begin(color); }
+void SdlCanvas::clear(Color color)
+{
+    m_zoomed = nullptr;
+    m_frame.begin(color);
+}
 
-void SdlCanvas::drawPicture(std::string_view name, const Affine& toView, Size size, float opacity)
+void SdlCanvas::zoomedPart(const Zoom* zoom)
+{
+    if (zoom && zoom->isIdentity()) zoom = nullptr;
+    if (zoom == m_zoomed) return;
+    if (m_zoomed) m_frame.endLayer();
+    m_zoomed = zoom;
+    if (!zoom) return;
+    const Vec2 origin = fit().toPixels({0, 0}), panned = fit().toPixels(zoom->offset());
+    // The zoom never shows past the part's bounds: with no pan, they reach this far.
+    const Rect bounds = zoom->bounds();
+    const float scale = zoom->scale();
+    const Vec2 a = fit().toPixels({bounds.x0 * scale, bounds.y1 * scale});
+    const Vec2 b = fit().toPixels({bounds.x1 * scale, bounds.y0 * scale});
+    const SDL_Rect reach{static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)),
+                         static_cast<int>(std::ceil(b.x) - std::floor(a.x)), static_cast<int>(std::ceil(b.y) - std::floor(a.y))};
+    m_frame.beginLayer({panned.x - origin.x, panned.y - origin.y}, reach);
+}
+
+Affine SdlCanvas::unpanned(const Affine& toView) const
+{
+    Affine at = toView;
+    at.tx -= m_zoomed->offset().x;
+    at.ty -= m_zoomed->offset().y;
+    return at;
+}
+
+void SdlCanvas::drawPicture(std::string_view name, const Affine& toView, Size size, float opacity, Reach reach)
+{
+    drawPictureIn(name, toView, size, opacity, reach, false);
+    if (m_zoomed && m_frame.recordingLayer()) {
+        m_frame.recordIntoLayer(true);
+        drawPictureIn(name, unpanned(toView), size, opacity, reach, true);
+        m_frame.recordIntoLayer(false);
+    }
+}
+
+void SdlCanvas::drawPictureIn(std::string_view name, const Affine& toView, Size size, float opacity, Reach reach,
+                              bool inLayer)
 {
     // Beside a frame narrower than the output, a full-width picture continues in its
     // wide painting, if the pack has one.
@@ -48,23 +90,36 @@ void SdlCanvas::drawPicture(std::string_view name, const Affine& toView, Size si
             const PictureInfo listed = m_assets.picture(name), painted = m_assets.picture(wide);
             if (!listed.placeholder && !painted.placeholder && painted.size.height == listed.size.height) {
                 const WidePlacement at = placeWide(toView, size, listed.size.width, painted.size.width);
-                drawNamed(wide, at.toView, at.size, opacity, true);
+                drawNamed(wide, at.toView, at.size, opacity, true, inLayer);
                 return;
             }
         }
     }
-    drawNamed(name, toView, size, opacity, false);
+    drawNamed(name, toView, size, opacity, reach == Reach::Screen, inLayer);
 }
 
-void SdlCanvas::drawNamed(std::string_view name, const Affine& toView, Size size, float opacity, bool wide)
+void SdlCanvas::drawNamed(std::string_view name, const Affine& toView, Size size, float opacity, bool besideFrame,
+                          bool inLayer)
 {
     std::optional<Placement> placement = place(toView, size, fit());
-    if (!placement || outsideFrame(*placement, fit())) return;
-    placement->besideFrame = wide;
+    if (!placement) return;
+    placement->besideFrame = besideFrame;
+    if (!inLayer && (besideFrame ? outsideOutput(*placement, m_frame.outputRect()) : outsideFrame(*placement, fit())))
+        return;
     m_pictures.draw(name, *placement, toByte(opacity));
 }
 
 void SdlCanvas::drawText(const Label& label, const Affine& toView, float opacity)
+{
+    drawTextIn(label, toView, opacity);
+    if (m_zoomed && m_frame.recordingLayer()) {
+        m_frame.recordIntoLayer(true);
+        drawTextIn(label, unpanned(toView), opacity);
+        m_frame.recordIntoLayer(false);
+    }
+}
+
+void SdlCanvas::drawTextIn(const Label& label, const Affine& toView, float opacity)
 {
     // Rendered at about the size it is shown at, so that enlarged text stays sharp.
     const float shown = std::hypot(toView.a, toView.b) * std::min(fit().scaleX, fit().scaleY);
@@ -103,6 +158,7 @@ void SdlCanvas::drawParticles(const ParticleSystem& system, const Affine& parent
         c.b = toByte(p.b);
         c.a = toByte(p.a * opacity);
         c.blend = blend;
+        c.wide = true;
         m_frame.add(c);
     }
 }
@@ -118,7 +174,7 @@ void SdlCanvas::drawNotice(const Label& label)
     band.r = band.g = band.b = 0;
     band.a = 190;
     m_frame.add(band);
-    drawText(label, Affine{1, 0, 0, 1, x, y}, 1);
+    drawTextIn(label, Affine{1, 0, 0, 1, x, y}, 1);
 }
 
 void SdlCanvas::fillView(Color color)

@@ -56,6 +56,11 @@ public:
     // The renderer draws into `window`'s own surface, which keeps the last frame:
     // a frame over an unchanged backdrop is drawn and presented only where it changed.
     void presentChangesTo(SDL_Window* window) { m_frame.presentChangesTo(window); }
+    // Frames are drawn, only where they changed, into a texture that keeps the last
+    // one, which is then shown (a window that keeps nothing between presents).
+    bool keepFrameInTexture() { return m_frame.keepFrameInTexture(); }
+    // Reads the finished frame, as the window will show it, before present().
+    bool readFrame(SDL_Surface* surface) { return m_frame.readFrame(surface); }
     // The next frame is drawn and presented whole (the window lost its pixels).
     void redrawAll() { m_frame.redrawAll(); }
     // Shows what finishFrame() drew.
@@ -65,23 +70,37 @@ public:
     bool lastFrameWasPartial() const { return m_frame.lastFrameWasPartial(); }
     // Whether the last frame changed nothing and so was neither drawn nor presented.
     bool lastFrameWasSkipped() const { return m_frame.lastFrameWasSkipped(); }
+    // Whether the last frame drew its zoomed part from the part's composed picture,
+    // moved (the part only panned). Tests.
+    bool lastFrameWasMoved() const { return m_frame.lastFrameWasMoved(); }
     // Presents so far (a frame presented in part counts); tests and measurements.
     long presents() const { return m_frame.presents(); }
 
     void clear(Color color) override;
-    void drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity) override;
+    void drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity, Reach reach) override;
     void drawText(const Label& label, const Affine& toView, float opacity) override;
     void drawParticles(const ParticleSystem& system, const Affine& parentToView, float opacity) override;
     void fillView(Color color) override;
+    // A zoomed part that leads the frame is recorded a second time, as at no pan and
+    // none of it culled, so that the frame can compose it once and move it.
+    void zoomedPart(const Zoom* zoom) override;
     // A line of the engine's own over the frame: the label centred near the frame's
     // foot on a dark band, at the view's scale.
     void drawNotice(const Label& label);
 
 private:
-    void drawNamed(std::string_view name, const Affine& toView, Size size, float opacity, bool wide);
+    // `inLayer`: the zoomed part's second recording; nothing of it is culled.
+    void drawPictureIn(std::string_view picture, const Affine& toView, Size size, float opacity, Reach reach,
+                       bool inLayer);
+    void drawNamed(std::string_view name, const Affine& toView, Size size, float opacity, bool besideFrame,
+                   bool inLayer);
+    void drawTextIn(const Label& label, const Affine& toView, float opacity);
+    // The transform as it would be with the zoomed part not panned.
+    Affine unpanned(const Affine& toView) const;
 
     AssetLibrary& m_assets;
     std::map<std::string, bool, std::less<>> m_hasWide; // picture: whether the pack paints it wide
+    const Zoom* m_zoomed = nullptr; // the zoomed part being drawn, if it is zoomed at all
     // Declared in the order they depend on each other: the caches retire their
     // textures through the frame, so the frame goes last.
     RecordedFrame m_frame;

@@ -53,18 +53,23 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-void printMeasurements(const char* command, const DesktopSession& session)
+// A level settles in its first 2 s (the pictures its screens may show next are
+// decoded then); its steady cost is measured after them.
+constexpr long kSettleSteps = 120;
+
+void printMeasurements(const char* command, const DesktopSession& session, double settledCpu)
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    const double cpu = DesktopSession::cpuSeconds();
     const DesktopSession::Statistics& stats = session.statistics();
+    // The CPU after the first frame is what the game costs while it is shown.
     std::fprintf(stderr,
                  "%s: %ld frames, %ld drawn, median drawn frame %.2f ms, mean drawn frame %.2f ms, cpu %.2f s, "
-                 "peak memory %.1f MiB\n",
+                 "cpu after the first frame %.3f s, cpu after step %ld %.3f s, peak memory %.1f MiB\n",
                  command, stats.steps, stats.draws, median(stats.drawMs), mean(stats.drawMs), cpu,
-                 static_cast<double>(usage.ru_maxrss) / 1024.0);
+                 stats.firstFrameCpu < 0 ? 0.0 : cpu - stats.firstFrameCpu, kSettleSteps,
+                 settledCpu < 0 ? 0.0 : cpu - settledCpu, static_cast<double>(usage.ru_maxrss) / 1024.0);
 }
 
 } // namespace
@@ -115,8 +120,12 @@ int runDesktop(Application& app, const DesktopOptions& options)
                              session.rendererReason().c_str());
             }
             bool firstFrameReported = false;
+            double settledCpu = -1;
             while (session.isRunning() && !g_stopSignal) {
                 session.turn();
+                if (options.measure && settledCpu < 0 && session.statistics().steps >= kSettleSteps) {
+                    settledCpu = DesktopSession::cpuSeconds();
+                }
                 if (options.measure && !firstFrameReported && session.statistics().firstFrameMs >= 0) {
                     firstFrameReported = true;
                     std::fprintf(stderr, "%s: first frame shown %.1f ms after the process started\n", command,
@@ -126,7 +135,7 @@ int runDesktop(Application& app, const DesktopOptions& options)
             }
             // Every write is on disk already; this also makes the last rename durable.
             session.engine().settings().flush();
-            if (options.measure) printMeasurements(command, session);
+            if (options.measure) printMeasurements(command, session, settledCpu);
         }
     }
     TTF_Quit();

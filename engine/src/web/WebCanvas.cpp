@@ -37,8 +37,6 @@ void vt_draw_particles(const float* data, int count, int additive);
 namespace eng {
 namespace {
 
-// Past this enlargement of a picture's first raster, its dense raster is drawn.
-constexpr float kDenseFromScale = 1.25f;
 // Past this share of the canvas changed, the frame is drawn whole.
 constexpr double kMostChangedShare = 0.7;
 // A still beginning of the frames is kept on a canvas of its own once frames change
@@ -380,37 +378,44 @@ void WebCanvas::fillView(Color color)
     m_frame.push_back(std::move(c));
 }
 
-void WebCanvas::drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity)
+void WebCanvas::drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity, Reach reach)
 {
     std::string file(picture);
     Affine m = toView;
     bool wide = false;
-    if (hasWide(picture) && spansFrameWidth(toView, size, m_fit.view.width)) {
-        const std::string painted = widePictureName(picture);
-        const PictureInfo listed = m_assets.picture(file);
-        const std::optional<Size> wideSize = m_assets.listedSize(painted);
-        if (!listed.placeholder && wideSize && wideSize->height == listed.size.height) {
-            const WidePlacement at = placeWide(toView, size, listed.size.width, wideSize->width);
-            file = painted;
-            m = at.toView;
-            size = at.size;
+    Size raster{};
+    if (hasWide(picture)) {
+        if (std::optional<WideDrawing> painting = wideDrawingOf(m_assets, picture, toView, size, m_fit.view.width)) {
+            file = std::move(painting->picture);
+            m = painting->at.toView;
+            size = painting->at.size;
+            raster = painting->raster;
             wide = true;
         }
     }
-    const Size raster = wide ? m_assets.listedSize(file).value_or(size) : m_assets.picture(file).size;
+    if (!wide) raster = m_assets.picture(file).size;
     const float enlarged = std::hypot(m.a, m.b) * m_fit.scaleX * size.width / std::max(1.0f, raster.width);
-    int id = pictureId(rasterFor(file, enlarged));
-    // Still decoding (the screen just grew denser): the first raster meanwhile; the
-    // frame that has the dense one differs from this one in the id.
+    const std::string drawnFrom = rasterFor(file, enlarged);
+    int id = pictureId(drawnFrom);
     bool ready = vt_picture_ready(id) != 0;
     if (!ready) {
-        id = pictureId(file);
+        // Still decoding: another raster of it that is in meanwhile. A popup growing in
+        // is drawn small from the dense raster decoded for its full size; a screen that
+        // just grew denser draws the first raster. The frame that has the one it wants
+        // differs from this one in the id.
+        const std::string other = drawnFrom == file ? std::string(kDenseRasterFolder) + "/" + file : file;
+        const auto known = m_pictures.find(other);
+        if (known != m_pictures.end() && vt_picture_ready(known->second)) {
+            id = known->second;
+        } else {
+            id = pictureId(file);
+        }
         ready = vt_picture_ready(id) != 0;
     }
     Command c;
     c.kind = Command::Kind::Picture;
     c.id = id;
-    c.flag = wide && m_fit.left >= 1 ? 1 : 0;
+    c.flag = (wide && m_fit.left >= 1) || reach == Reach::Screen ? 1 : 0;
     c.ready = ready;
     c.numbers = {m.a, m.b, m.c, m.d, m.tx, m.ty, size.width, size.height, opacity};
     c.box = deviceBox(m, size.width, size.height, 0, c.flag == 0);
@@ -452,10 +457,10 @@ void WebCanvas::drawParticles(const ParticleSystem& system, const Affine& parent
         const float size = std::max(0.0f, p.size) * scale, alpha = p.a * opacity;
         c.numbers.insert(c.numbers.end(), {at.x, at.y, size, p.r, p.g, p.b, alpha});
         // The page draws no dot of no size or no alpha; the others cover their square
-        // (the page draws it up to 2 % larger, on whole pixels), clipped to the frame.
+        // (the page draws it up to 2 % larger, on whole pixels), beside the frame too.
         if (size <= 0 || alpha <= 0) continue;
         const float cx = m_fit.left + at.x * k, cy = m_fit.top + (viewH - at.y) * k, half = size * k * 0.52f + 1;
-        const PixelRect dot = inFrame(spanning(cx - half - 1, cy - half - 1, cx + half + 1, cy + half + 1));
+        const PixelRect dot = spanning(cx - half - 1, cy - half - 1, cx + half + 1, cy + half + 1);
         if (dot.w <= 0 || dot.h <= 0) continue;
         const bool first = c.dots.empty();
         c.dots.push_back(dot);

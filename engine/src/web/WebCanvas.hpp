@@ -6,8 +6,8 @@
 //
 // The canvas covers the page in device pixels; the frame of kFrameUnits is fitted into
 // it, uniformly and centred, and everything is clipped to it but the wide paintings of
-// full-width pictures, drawn in their place where there is room beside the frame (and
-// the fade). A picture shown enlarged past 1.25 times comes from the pack's dense
+// full-width pictures, drawn in their place where there is room beside the frame, the
+// zoomed crime scene, the particles and the fade. A picture shown enlarged past 1.25 times comes from the pack's dense
 // raster, when the page brought one in (on dense screens only); text is drawn by the
 // browser at the device's resolution.
 //
@@ -56,7 +56,7 @@ public:
     const WindowFit& fit() const { return m_fit; }
 
     void clear(Color color) override;
-    void drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity) override;
+    void drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity, Reach reach) override;
     void drawText(const Label& label, const Affine& toView, float opacity) override;
     void drawParticles(const ParticleSystem& system, const Affine& parentToView, float opacity) override;
     void fillView(Color color) override;
@@ -66,7 +66,7 @@ private:
     struct Command {
         enum class Kind { Clear, Fill, Picture, Text, Particles } kind = Kind::Clear;
         int id = 0;      // picture id; colour for Clear and Fill (packed); blend for particles
-        int flag = 0;    // wide picture
+        int flag = 0;    // drawn beside the frame too
         bool ready = true; // its picture or font was there to draw
         std::vector<float> numbers;
         std::string font, text;

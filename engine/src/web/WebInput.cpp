@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/scene/Director.hpp"
 
 // The canvas's rectangle on the page, in CSS pixels: left, top, width, height; then
 // its backing store's width and height in device pixels.
@@ -24,9 +23,6 @@ EM_JS(void, vt_canvas_rect, (double* out), {
 
 namespace eng {
 namespace {
-
-// A cancelled touch ends outside the view, so no button under it runs its action.
-constexpr Vec2 kOutside{-100000, -100000};
 
 // A wheel's notch is about 100 CSS pixels and zooms by 1.15; a trackpad's pinch sends
 // a few pixels at a time, so the same distance zooms more.
@@ -93,7 +89,7 @@ void WebInput::attach()
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, onMouse);
 }
 
-Vec2 WebInput::toView(double x, double y, bool* inFrame) const
+Vec2 WebInput::toView(double x, double y, bool* inFrame)
 {
     double rect[6] = {0, 0, 1, 1, 1, 1};
     vt_canvas_rect(rect);
@@ -101,69 +97,30 @@ Vec2 WebInput::toView(double x, double y, bool* inFrame) const
     const Vec2 pixel{static_cast<float>((x - rect[0]) * rect[4] / std::max(1.0, rect[2])),
                      static_cast<float>((y - rect[1]) * rect[5] / std::max(1.0, rect[3]))};
     if (inFrame) *inFrame = m_fit.containsPixel(pixel);
+    m_pointer.setUnitsPerPoint(static_cast<float>(rect[4] / std::max(1.0, rect[2])) / std::max(1e-6f, m_fit.scaleX));
     return m_fit.toView(pixel);
 }
 
-void WebInput::poll() { m_fingers.poll(emscripten_get_now()); }
+void WebInput::poll() { m_pointer.poll(emscripten_get_now()); }
 
-// While a scene change waits for its pack (between handlers, a pending change is a held
-// one) the game gets no touch: the player sees a progress bar, and a touch then is lost
-// as one on a frozen screen would be (a finger already down ends outside the view).
 void WebInput::finger(Phase phase, long identifier, Vec2 at, bool inFrame)
 {
-    // A finger the gestures never saw land is ignored to its end.
-    if (phase == Phase::Began && !inFrame) return;
-    const double ms = emscripten_get_now();
-    if (m_director.hasPendingChange()) {
-        if (phase == Phase::Ended || phase == Phase::Cancelled) m_fingers.cancel(identifier, kOutside, ms);
-        return;
-    }
-    switch (phase) {
-    case Phase::Began: m_fingers.down(identifier, at, ms); break;
-    case Phase::Moved: m_fingers.moved(identifier, at, ms); break;
-    case Phase::Ended: m_fingers.up(identifier, at, ms); break;
-    case Phase::Cancelled: m_fingers.cancel(identifier, kOutside, ms); break;
-    }
+    m_pointer.finger(phase, identifier, at, inFrame, emscripten_get_now());
 }
 
 void WebInput::mouse(Phase phase, int button, Vec2 at, bool inFrame)
 {
-    if (phase == Phase::Began && !inFrame) return;
-    if (m_director.hasPendingChange()) {
-        m_panning = false;
-        if (phase == Phase::Ended && button == 0 && m_mouseDown) {
-            m_mouseDown = false;
-            m_touches.touchEnded(0, kOutside);
-        }
-        return;
-    }
-    if (phase == Phase::Moved) {
-        if (m_panning) {
-            m_touches.panBy(at - m_panFrom);
-            m_panFrom = at;
-        }
-        if (m_mouseDown) m_touches.touchMoved(0, at);
-        return;
-    }
-    if (button != 0) {
-        m_panning = phase == Phase::Began;
-        m_panFrom = at;
-        return;
-    }
-    if (phase == Phase::Began) {
-        m_mouseDown = true;
-        m_touches.touchBegan(0, at);
-    } else if (m_mouseDown) {
-        m_mouseDown = false;
-        m_touches.touchEnded(0, at);
-    }
+    const PointerInput::Button which = button == 0 ? PointerInput::Button::Left
+                                       : button <= 2 ? PointerInput::Button::Pan
+                                                     : PointerInput::Button::Other;
+    m_pointer.mouse(phase, which, at, inFrame);
 }
 
 void WebInput::wheel(double deltaY, bool pinch, Vec2 at, bool inFrame)
 {
-    if (!inFrame || deltaY == 0 || !std::isfinite(deltaY) || m_director.hasPendingChange()) return;
+    if (deltaY == 0 || !std::isfinite(deltaY)) return;
     const double factor = std::exp(-deltaY * (pinch ? kPinchPerPixel : kWheelPerPixel));
-    m_touches.zoomBy(at, static_cast<float>(factor));
+    m_pointer.wheel(at, static_cast<float>(factor), inFrame);
 }
 
 } // namespace eng

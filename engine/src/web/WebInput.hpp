@@ -1,16 +1,12 @@
 #pragma once
-// Touch and mouse on the page's canvas, delivered as the engine's touches and
-// gestures: the left button is touch 0 and fingers count from 1; two fingers that land
-// together pinch and pan (FingerGestures holds a finger back up to 80 ms to tell); the
-// wheel (a trackpad's pinch arrives as a wheel with the control key) zooms about the
-// pointer and a drag with the right or middle button pans. Each touch handler tells
-// the browser it took the event, so no mouse event follows a touch and each tap
-// arrives once. A touch, press or wheel beside the frame (where only the wide paintings
-// are) is none of the game's.
+// Touch and mouse on the page's canvas, handed to the engine's pointer state machine
+// (PointerInput: touches, pinches, the wheel's zoom, the right or middle button's pan,
+// and no input while a scene change waits for its pack) in view units. A trackpad's
+// pinch arrives as a wheel with the control key. Each touch handler tells the browser
+// it took the event, so no mouse event follows a touch and each tap arrives once.
 #include "engine/backend/WindowFit.hpp"
 #include "engine/core/Types.hpp"
-#include "engine/input/FingerGestures.hpp"
-#include "engine/input/Touch.hpp"
+#include "engine/input/PointerInput.hpp"
 
 namespace eng {
 
@@ -20,8 +16,7 @@ class WebInput {
 public:
     // `fit`: where the frame is on the canvas (the web canvas's, kept up to date by it).
     // `director`: while a scene change waits for its pack, the game gets no input.
-    WebInput(Director& director, const WindowFit& fit, TouchDispatcher& touches)
-        : m_director(director), m_fit(fit), m_touches(touches), m_fingers(touches)
+    WebInput(Director& director, const WindowFit& fit, TouchDispatcher& touches) : m_fit(fit), m_pointer(director, touches)
     {
     }
     WebInput(const WebInput&) = delete;
@@ -32,10 +27,11 @@ public:
 
     // A point of the page in CSS pixels (an event's client x and y) to view units (y up),
     // through the frame's fit on the canvas; `inFrame` tells whether it lies on the frame.
-    Vec2 toView(double x, double y, bool* inFrame = nullptr) const;
+    // The drag slop follows the canvas's size on the page.
+    Vec2 toView(double x, double y, bool* inFrame = nullptr);
 
-    enum class Phase { Began, Moved, Ended, Cancelled };
-    // `inFrame`: where a touch begins; one beginning beside the frame is dropped.
+    using Phase = PointerInput::Phase;
+    // `inFrame`: where a touch begins; beside the frame only a zoomed scene takes one.
     void finger(Phase phase, long identifier, Vec2 at, bool inFrame = true);
     // `button` as the page numbers them: 0 left, 1 middle, 2 right.
     void mouse(Phase phase, int button, Vec2 at, bool inFrame = true);
@@ -46,13 +42,8 @@ public:
     void poll();
 
 private:
-    Director& m_director;
     const WindowFit& m_fit;
-    TouchDispatcher& m_touches;
-    FingerGestures m_fingers;
-    bool m_mouseDown = false;
-    bool m_panning = false;
-    Vec2 m_panFrom;
+    PointerInput m_pointer;
 };
 
 } // namespace eng

@@ -13,6 +13,7 @@
 #include "WebCanvas.hpp"
 #include "WebInput.hpp"
 #include "WebStore.hpp"
+#include "engine/backend/FrameDrawList.hpp"
 #include "engine/backend/FramePacer.hpp"
 #include "engine/backend/Lifecycle.hpp"
 #include "engine/backend/ViewPlacement.hpp"
@@ -20,6 +21,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/Json.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/input/TouchTargets.hpp"
 #include "engine/runner/SceneDump.hpp"
 
 extern "C" {
@@ -29,9 +31,11 @@ void vt_frame_cost(double milliseconds);
 void vt_ended();
 int vt_scene_ready(const char* sceneClass);
 void vt_share(const char* title, const char* link);
+void vt_status(const char* text);
 void vt_later(void (*task)());
 void vt_page_attach();
 void vt_screen_on(int on);
+void vt_first_frame(const char* fingerprint);
 }
 
 namespace eng {
@@ -100,6 +104,9 @@ EM_BOOL onFrame(double now, void*)
         page.canvas->beginFrame();
         drawFrame(director, *page.canvas);
         page.canvas->endFrame();
+        // The page keeps the first frame's fingerprint: on the next load it draws its own
+        // copy of the first frame only when the site's has the same one.
+        if (!page.firstFrameDrawn) vt_first_frame(drawListOf(director, page.engine->assets(), kFrameUnits).fingerprint().c_str());
         page.firstFrameDrawn = true;
     }
     vt_frame_cost(emscripten_get_now() - start);
@@ -194,6 +201,12 @@ void shareLink(std::string_view title, std::string_view link)
     vt_share(t.c_str(), l.c_str());
 }
 
+void showStatus(std::string_view text)
+{
+    const std::string copy(text);
+    vt_status(copy.c_str());
+}
+
 } // namespace eng
 
 // Test hooks for the page's own tests: {"view": [w, h], "frame": [left, top, w, h],
@@ -220,6 +233,20 @@ EMSCRIPTEN_KEEPALIVE const char* vt_dump()
         json.field("picturesPending", eng::g_page->canvas ? eng::g_page->canvas->pending() : 0);
         json.key("scenes");
         eng::writeSceneStack(json, director);
+        // What answers a touch on the running scene: each target's drawn box and the
+        // box it takes touches in, in view units (y up), front last.
+        json.key("targets").beginArray();
+        if (const eng::Scene* scene = director.runningScene()) {
+            std::vector<eng::TouchTarget> targets;
+            eng::collectTouchTargets(*scene, targets);
+            for (const eng::TouchTarget& t : targets) {
+                json.beginObject().field("name", t.name);
+                json.key("drawn").beginArray().value(t.drawn.x0).value(t.drawn.y0).value(t.drawn.x1).value(t.drawn.y1).endArray();
+                json.key("touch").beginArray().value(t.touch.x0).value(t.touch.y0).value(t.touch.x1).value(t.touch.y1).endArray();
+                json.endObject();
+            }
+        }
+        json.endArray();
     }
     json.endObject();
     eng::g_page->hookText = json.str();

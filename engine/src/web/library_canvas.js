@@ -114,8 +114,9 @@ mergeInto(LibraryManager.library, {
       const k = VT.scale;
       VT.ctx.setTransform(k * a, -k * b, -k * c, k * d, VT.left + k * (c * h + tx), VT.top + k * (VT.viewH - d * h - ty));
     },
-    // Everything is clipped to the frame but the wide paintings and the fade, which
-    // reach beside it. The clip is a saved state, entered and left only on a change.
+    // Everything is clipped to the frame but the wide paintings, the zoomed crime scene,
+    // the particles and the fade, which reach beside it. The clip is a saved state,
+    // entered and left only on a change.
     clipToFrame: function (clip) {
       const ctx = VT.ctx;
       if (clip === VT.clipped) return;
@@ -387,7 +388,7 @@ mergeInto(LibraryManager.library, {
   // most of the title's frame under its smoke.
   vt_draw_particles__deps: ['$VT'],
   vt_draw_particles: function (data, n, additive) {
-    VT.clipToFrame(true);
+    VT.clipToFrame(false);
     const ctx = VT.ctx, k = VT.scale, f = HEAPF32, base = data >> 2;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalCompositeOperation = additive ? 'lighter' : 'source-over';

@@ -30,6 +30,12 @@ mergeInto(LibraryManager.library, {
     setTimeout(() => {{{ makeDynCall('v', 'task') }}}(), 0);
   },
 
+  // The fingerprint of the game's first frame (FrameDrawList): the page keeps it.
+  vt_first_frame: function (fingerprintPtr) {
+    const page = Module['veltranePage'];
+    if (page && page.firstFrame) page.firstFrame(UTF8ToString(fingerprintPtr));
+  },
+
   vt_ended: function () {
     const page = Module['veltranePage'];
     if (page && page.ended) page.ended();
@@ -88,6 +94,10 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('resize', checkPrompt);
     window.addEventListener('orientationchange', checkPrompt);
     checkPrompt();
+
+    // Losing the window's focus (another window, the notification shade) leaves the game
+    // unwatched as a hidden page does: play is interrupted.
+    window.addEventListener('blur', () => game('vt_interrupt'));
 
     // Fullscreen: on a phone or a tablet the first tap asks for it (and for landscape);
     // a desktop browser window is never taken over, it has the button. The button

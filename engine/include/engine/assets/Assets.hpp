@@ -123,5 +123,7 @@ std::optional<PngHeader> readPngHeader(const std::string& path);
 std::optional<Size> readPngSize(const std::string& path);
 // Whether a file starts as an MP3 does (an ID3 tag or an MPEG frame sync).
 bool looksLikeMp3(const std::string& path);
+// Whether a file starts as an Ogg stream does ("OggS"): the page's music is Opus in Ogg.
+bool looksLikeOgg(const std::string& path);
 
 } // namespace eng

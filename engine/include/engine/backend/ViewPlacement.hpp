@@ -11,6 +11,7 @@
 // each has a painting wider than its listed size in the pack ("wide/NAME", as high,
 // the listed picture its middle part), drawn in place of the picture wherever the
 // picture spans the frame's width. Everything else stays clipped to the frame.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,14 @@
 
 namespace eng {
 
+class AssetLibrary;
+
 inline constexpr Size kFrameUnits{1024, 768};
+
+// Past this enlargement of a picture's first raster, a backend draws its dense raster
+// ("2x/NAME") where the pack has one. The runner prints it for the page, which fetches
+// the dense packs only on screens past it.
+inline constexpr float kDenseFromScale = 1.25f;
 
 // The pack's folder of wide paintings.
 inline constexpr std::string_view kWidePictureFolder = "wide";
@@ -37,5 +45,16 @@ struct WidePlacement {
     Size size;
 };
 WidePlacement placeWide(const Affine& toView, Size size, float listedWidth, float wideWidth);
+
+// What a picture drawn through `toView` is drawn from where it spans the frame's width
+// and the pack has a wide painting as high as it: the painting, placed, and its raster's
+// size. Nothing otherwise (or when the picture itself is missing).
+struct WideDrawing {
+    std::string picture;
+    WidePlacement at;
+    Size raster;
+};
+std::optional<WideDrawing> wideDrawingOf(AssetLibrary& assets, std::string_view picture, const Affine& toView,
+                                         Size size, float frameWidth);
 
 } // namespace eng

@@ -71,6 +71,8 @@ public:
     // The back key, as a desktop's Escape delivers it.
     void back();
     void dump();
+    // The running frame as the page draws it before the game has come.
+    void draws();
     void state();
     void screenshot(const std::string& path);
     // How a screenshot is drawn (the desktop backend gives one); without it, a

@@ -16,7 +16,7 @@
 namespace eng {
 
 struct ScriptCommand {
-    enum class Op { Tap, Down, Move, Up, Pinch, Pan, Wait, Frames, Background, Foreground, Back, Dump, State, Screenshot };
+    enum class Op { Tap, Down, Move, Up, Pinch, Pan, Wait, Frames, Background, Foreground, Back, Dump, Draws, State, Screenshot };
     Op op = Op::Dump;
     float x = 0;
     float y = 0;

@@ -3,7 +3,8 @@
 // one of its buttons (the frontmost one under the finger) and runs that button's
 // action when the touch ends on the same button. A button that is hidden or has a
 // scale of 0 cannot be hit. A button without an action still takes the touches that
-// land on it.
+// land on it. A button drawn smaller than the dispatcher's minimum target answers
+// within a margin around it (TouchTargets.hpp), a touch on a drawn button first.
 #include <functional>
 #include <string>
 
@@ -46,8 +47,10 @@ public:
     ImageButton* buttonAt(Vec2 viewPoint) const;
 
     std::string_view kind() const override { return "buttons"; }
+    void touchTargets(std::vector<TouchTarget>& out) const override;
 
 private:
+    std::vector<ImageButton*> hittable() const;
     bool began(const Touch& touch);
     void moved(const Touch& touch);
     void ended(const Touch& touch);

@@ -15,6 +15,7 @@
 namespace eng {
 
 class Action;
+struct TouchTarget;
 class Engine;
 class JsonWriter;
 class Zoom;
@@ -108,6 +109,8 @@ public:
     virtual std::string_view kind() const { return "node"; }
     // Adds the node's own fields (picture, text...) to a dump.
     virtual void describe(JsonWriter& out) const;
+    // The targets this node answers touches on, for the page's tests; none by default.
+    virtual void touchTargets(std::vector<TouchTarget>& /*out*/) const {}
 
     // Engine internals: advance this node's actions / particles, then its timers.
     // A timer armed during the current frame waits for the next one.

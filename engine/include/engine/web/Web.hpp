@@ -30,4 +30,8 @@ void runWeb(Application& app, const WebOptions& options);
 // clipboard and the page's status line says so.
 void shareLink(std::string_view title, std::string_view link);
 
+// A short line on the page's status line, for what the page cannot do as a device
+// would (there is no store to open).
+void showStatus(std::string_view text);
+
 } // namespace eng

@@ -1,0 +1,213 @@
+// The page's modules on their own, in Node (no page): the canvas's fit, the dense
+// choice, the scene gate, installing a pack, when the page draws its own title and
+// where, the first pack's lead, and the inlining that makes them the page's one script.
+import { test, expect } from '@playwright/test';
+import { runInNewContext } from 'node:vm';
+import { backingSize, frameFit } from '../../web/page/fit.mjs';
+import { isDenseScreen, wantedOn } from '../../web/page/dense.mjs';
+import { makeGate, packsFor } from '../../web/page/gate.mjs';
+import { makePacks, foldersOf } from '../../web/page/packs.mjs';
+import { drawsEarlyTitle, titlePlan, bandRows, FIRST_FRAME_ITEM } from '../../web/page/early-title.mjs';
+import { makeLead } from '../../web/page/first-pack.mjs';
+import { inlineModules, inlinePage } from '../../web/inline-modules.mjs';
+
+test.beforeEach(({}, info) => test.skip(info.project.name !== 'desktop', 'no page needed'));
+
+const view = { frame: [1024, 768], denseFrom: 1.25 };
+
+test('the canvas: its backing store in device pixels up to the bound, the frame fitted as the engine fits it', () => {
+  // [page width, height, device ratio] -> backing width, height
+  const backing = [
+    [[1024, 768, 1], [1024, 768]],
+    [[915, 412, 2.625], [2402, 1082]],
+    [[0, 0, undefined], [1, 1]],
+    // Zoomed far in: the store stays within 4096 x 3072.
+    [[2000, 1000, 4], [4096, 2048]],
+  ];
+  for (const [[w, h, ratio], want] of backing) {
+    const got = backingSize(w, h, ratio);
+    expect([got.width, got.height], `${w}x${h}@${ratio}`).toEqual(want);
+  }
+  // The engine's own figures (engine/tests/WindowFit.test.cpp).
+  const fits = [
+    [[1024, 768], { scale: 1, left: 0, top: 0 }],
+    [[1920, 1080], { scale: 1.40625, left: 240, top: 0 }],
+    [[768, 1024], { scale: 0.75, left: 0, top: 224 }],
+    [[1366, 768], { scale: 1, left: 171, top: 0 }],
+  ];
+  for (const [[w, h], want] of fits) expect(frameFit(w, h, view.frame), `${w}x${h}`).toEqual(want);
+});
+
+test('the dense packs: only past the engine\'s threshold, judged held sideways', () => {
+  const screens = [
+    [[1, 1024, 768], false],
+    [[2.625, 915, 412], true],   // a Pixel 7 on its side
+    [[2.625, 412, 915], true],   // the same upright
+    [[1.25, 1024, 768], false],  // at the threshold, not past it
+    [[2, 1280, 800], true],
+    [[1, 2560, 1440], true],
+  ];
+  for (const [[ratio, w, h], dense] of screens) expect(isDenseScreen(ratio, w, h, view), `${w}x${h}@${ratio}`).toBe(dense);
+  const packs = [{ name: 'title' }, { name: 'title-2x', dense: true }];
+  expect(packs.map(wantedOn(false))).toEqual([true, false]);
+  expect(packs.map(wantedOn(true))).toEqual([true, true]);
+});
+
+const site = {
+  packs: [
+    { name: 'title', url: 'packs/title.bin', bytes: 10, scenes: ['MainScreen'], files: [] },
+    { name: 'case-1', url: 'packs/case-1.bin', bytes: 300, scenes: ['Phase_1'], files: [] },
+    { name: 'level', url: 'packs/level.bin', bytes: 100, scenes: ['Phase_1', 'Level_Screen'], files: [] },
+  ],
+};
+
+test('the scene gate holds a change until every pack naming the scene is in, with the bar meanwhile', () => {
+  expect(packsFor(site, 'Phase_1')).toEqual([1, 2]);
+  const arrived = [true, false, false], received = [10, 30, 70], asked = [], bar = [];
+  const waits = [];
+  let now = 5;
+  const gate = makeGate({
+    site, waits, clock: { now: () => now },
+    packs: { arrived: i => arrived[i], received: i => received[i], loadPack: i => asked.push(i) },
+    bar: { show: () => bar.push('show'), hide: () => bar.push('hide'), set: share => bar.push(share) },
+  });
+  expect(gate.sceneReady('MainScreen')).toBe(true);
+  expect(bar).toEqual([]);
+  expect(gate.sceneReady('Phase_1')).toBe(false);
+  expect(gate.sceneReady('Phase_1')).toBe(false);
+  // Both packs asked for once; the bar at 100 of 400 bytes.
+  expect(asked).toEqual([1, 2]);
+  expect(bar).toEqual(['show', 0.25, 0.25]);
+  received[1] = 300;
+  gate.update();
+  expect(bar.at(-1)).toBe(0.925);
+  arrived[1] = arrived[2] = true;
+  now = 9;
+  expect(gate.sceneReady('Phase_1')).toBe(true);
+  expect(bar.at(-1)).toBe('hide');
+  expect(waits).toEqual([{ scene: 'Phase_1', from: 5, to: 9 }]);
+  expect(gate.holding()).toBe(false);
+});
+
+// A pack of three files end to end: a file the game reads, a dense raster's header and
+// a picture's pixels.
+function packFixture() {
+  const bytes = new TextEncoder().encode('abcDDpixels');
+  const files = [['deep/a.txt', 'f', 0, 3], ['2x/p.png', 'd', 3, 2], ['p.png', 'p', 5, 6, 'image/webp']];
+  const fixture = {
+    packs: [
+      { name: 'title', url: 'packs/title.bin', bytes: 1, scenes: [], files: [['s.mp3', 'f', 0, 1]] },
+      { name: 'case', url: 'packs/case.bin', bytes: bytes.length, scenes: ['Phase_1'], files: [...files, ['s.mp3', 'f', 0, 3]] },
+      { name: 'case-2x', url: 'packs/case-2x.bin', bytes: 1, dense: true, scenes: ['Phase_1'], files: [['2x/p.png', 'p', 0, 1]] },
+    ],
+  };
+  return { site: fixture, blob: new Blob([bytes]) };
+}
+
+function fakeFiles() {
+  const folders = new Set(), written = new Map();
+  return {
+    folders, written,
+    mkdir(path) { if (folders.has(path)) throw new Error('EEXIST'); folders.add(path); },
+    writeFile(path, data) { written.set(path, new TextDecoder().decode(data)); },
+  };
+}
+
+test('a pack\'s files go into the game\'s folders, its pixels to the canvas, and what waited for it goes on', async () => {
+  expect(foldersOf('/assets/2x/wide/a.png')).toEqual(['/assets', '/assets/2x', '/assets/2x/wide']);
+  for (const dense of [false, true]) {
+    const { site: fixture, blob } = packFixture();
+    const files = fakeFiles(), arrivedAt = [];
+    const hook = { packs: fixture.packs.map(() => ({ received: 0, arrivedAt: 0 })) };
+    const packs = makePacks({ site: fixture, dense, hook, fetchKept: null, fs: () => files,
+      onArrived: i => arrivedAt.push(i), onProgress: () => {} });
+    // The dense pack counts as in on a screen that never draws it.
+    expect(packs.arrived(2)).toBe(!dense);
+    expect(packs.pictures.get('/assets/p.png')).toBe(null);
+    const sound = packs.arrival('/assets/s.mp3');
+    const picture = packs.whenPicture('/assets/p.png');
+    await packs.install(1, blob);
+    expect(arrivedAt).toEqual([1]);
+    expect(files.written.get('/assets/deep/a.txt')).toBe('abc');
+    expect(files.written.has('/assets/2x/p.png')).toBe(dense);
+    expect(files.folders.has('/assets/deep')).toBe(true);
+    const pixels = await picture;
+    expect([pixels.type, await pixels.text()]).toEqual(['image/webp', 'pixels']);
+    await expect(sound).resolves.toBeUndefined();
+    expect(packs.arrival('/assets/s.mp3')).toBe(null);
+    expect(packs.received(1)).toBe(fixture.packs[1].bytes);
+    expect(await packs.whenPicture('/assets/none.png')).toBeUndefined();
+  }
+});
+
+test('the page draws its own title for a player whose game last drew the site\'s first frame, or on a first start', () => {
+  const first = { fingerprint: 'aaaa' };
+  const storage = items => () => ({ getItem: key => (key in items ? items[key] : null) });
+  const cases = [
+    ['a first start', storage({}), true],
+    ['the same first frame, with progress saved', storage({ [FIRST_FRAME_ITEM]: 'aaaa', 'veltrane-settings': '{}' }), true],
+    ['another first frame', storage({ [FIRST_FRAME_ITEM]: 'bbbb' }), false],
+    ['settings from before the game said what it drew', storage({ 'veltrane-settings': '{}' }), false],
+    ['storage that cannot be read', () => { throw new Error('SecurityError'); }, false],
+  ];
+  for (const [what, store, draws] of cases) expect(drawsEarlyTitle(first, store), what).toBe(draws);
+  expect(drawsEarlyTitle(null, storage({}))).toBe(false);
+});
+
+test('the page\'s title: the list\'s boxes scaled to the canvas, clipped to the frame but for wide paintings with room', () => {
+  const first = { frame: [1024, 768], draw: [
+    { picture: 'wide/bg.png', box: [-384, 0, 1792, 768], opacity: 1, wide: true },
+    { picture: 'b.png', box: [10, 20, 100, 50], opacity: 0.5, wide: false },
+  ] };
+  // Room beside the frame: 240 pixels each side at 1.40625 pixels a unit.
+  const wide = titlePlan(first, 1920, 1080);
+  expect(wide.items.map(i => i.clip)).toEqual([null, [240, 0, 1440, 1080]]);
+  expect(wide.items[1].at).toEqual([240 + 14.0625, 28.125, 140.625, 70.3125]);
+  expect(wide.items[1].opacity).toBe(0.5);
+  expect(wide.items.map(i => i.presized)).toEqual([false, true]);
+  // No room: the painting too is clipped to the frame.
+  const narrow = titlePlan(first, 1024, 900);
+  expect(narrow.items[0].clip).toEqual([0, 66, 1024, 768]);
+  expect(narrow.items[0].at).toEqual([-384, 66, 1792, 768]);
+  // The bands cover every row once.
+  expect(bandRows(1081)).toEqual([[0, 360], [360, 720], [720, 1081]]);
+});
+
+test('the first pack\'s lead is its first bytes, handed on once, whether the pack streams or comes whole', async () => {
+  const chunk = text => new TextEncoder().encode(text);
+  const streamed = makeLead(5);
+  streamed.take(chunk('abc'));
+  streamed.take(chunk('defg'));
+  streamed.take(chunk('h'));
+  streamed.whole(new Blob(['zzzzzzzz']));
+  expect(await (await streamed.lead).text()).toBe('abcde');
+  const whole = makeLead(3);
+  whole.whole(new Blob(['wxyz']));
+  expect(await (await whole.lead).text()).toBe('wxy');
+});
+
+const fixtureModules = {
+  'main.mjs': "// the entry\nimport { twice } from './twice.mjs';\nimport { base } from './base.mjs';\nexport function run() { return twice(base); }\n",
+  'twice.mjs': "import { base } from './base.mjs';\nexport const twice = n => 2 * n + base - base;\nconst hidden = 1;\n",
+  'base.mjs': "export const base = 21;\n",
+};
+
+test('the page\'s modules become one script, each module in its own scope, each after what it imports', () => {
+  const { script, exported } = inlineModules('main.mjs', name => fixtureModules[name]);
+  expect(exported).toEqual(['run']);
+  // Each module once, the one everything imports first.
+  expect(script.match(/const \$base = /g)).toHaveLength(1);
+  expect(script.indexOf('const $base')).toBeLessThan(script.indexOf('const $twice'));
+  expect(script).not.toContain('the entry');
+  expect(runInNewContext(script + '\nrun() + (typeof hidden);')).toBe('42undefined');
+  const refused = [
+    [{ 'main.mjs': "export default 1;\n" }, /main.mjs:1: an export/],
+    [{ 'main.mjs': "import * as all from './base.mjs';\n" }, /main.mjs:1: an import/],
+    [{ 'main.mjs': "import { a } from 'node:fs';\n" }, /main.mjs:1: an import/],
+    [{ 'main.mjs': "import { b } from './b.mjs';\nexport const a = 1;\n", 'b.mjs': "import { a } from './main.mjs';\nexport const b = 1;\n" },
+      /import each other: main.mjs -> b.mjs -> main.mjs/],
+  ];
+  for (const [modules, why] of refused) expect(() => inlineModules('main.mjs', name => modules[name]), String(why)).toThrow(why);
+  // The page's own modules inline, giving the page its start.
+  expect(inlinePage(new URL('../../web/page/start.mjs', import.meta.url).pathname).exported).toEqual(['start']);
+});

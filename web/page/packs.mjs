@@ -1,0 +1,138 @@
+// The packs: each arrives whole, then its files go into the game's file system and its
+// pictures' pixels into the store the canvas decodes from. A pack's files are
+// [name, kind, offset, length, type]; kind "f": a file the game reads, "d": a dense
+// raster's header (written on dense screens only), "p": a picture's pixels.
+import { wantedOn } from './dense.mjs';
+
+export const ASSETS = '/assets/';
+
+// The longest slice of a pack's file writing, in milliseconds.
+const kSliceMs = 6;
+// A failed pack is fetched again from the start after this long.
+const kRetryMs = 3000;
+
+// The folders a file's path needs, outermost first.
+export function foldersOf(path) {
+  const parts = path.split('/').slice(1, -1);
+  const folders = [];
+  let at = '';
+  for (const part of parts) folders.push(at += '/' + part);
+  return folders;
+}
+
+// Waits a task whenever the current slice has run `ms` milliseconds.
+function slicer(ms, clock) {
+  let from = clock.now();
+  return async () => {
+    if (clock.now() - from <= ms) return;
+    await new Promise(r => setTimeout(r, 0));
+    from = clock.now();
+  };
+}
+
+function promised() {
+  let resolve;
+  const promise = new Promise(r => { resolve = r; });
+  return { promise, resolve };
+}
+
+// Writes a pack's files into the game's file system and its pictures' pixels into the
+// store; `state` is what makePacks keeps.
+async function installPack(state, i, blob) {
+  const { site, dense, hook, fs, clock, pictures, arrivals } = state;
+  const pack = site.packs[i];
+  // The game's files from one read of the whole pack: the first holds hundreds of
+  // small ones, and a read each would cost the start more than the bytes do.
+  const whole = pack.files.some(f => f[1] !== 'p') ? new Uint8Array(await blob.arrayBuffer()) : null;
+  // Written in slices, each a task of its own: hundreds of files in one go would hold
+  // the page (and a tap) for longer than a frame.
+  const pause = slicer(kSliceMs, clock);
+  for (const [name, kind, offset, length, type] of pack.files) {
+    await pause();
+    const path = ASSETS + name;
+    if (kind === 'p') { pictures.set(path, blob.slice(offset, offset + length, type || '')); continue; }
+    // A dense raster's header: the game looks for the dense rasters on dense screens only.
+    if (kind === 'd' && !dense) continue;
+    for (const folder of foldersOf(path)) {
+      try { fs().mkdir(folder); } catch (e) { /* there already */ }
+    }
+    fs().writeFile(path, whole.subarray(offset, offset + length));
+    // The first pack writes the first bytes of the sounds still to come.
+    const waiter = i > 0 && arrivals.get(path);
+    if (waiter) { arrivals.delete(path); waiter.resolve(); }
+  }
+  state.arrived[i] = true;
+  hook.packs[i].arrivedAt = clock.now();
+  state.done[i].resolve();
+  state.onArrived(i);
+}
+
+// `dense`: whether this screen draws the dense rasters; `fs()`: the game's file system
+// once it runs; `onArrived(i)` after a pack is in; `onProgress()` as a pack's bytes come;
+// `leaving()`: the player is leaving the page (a failed fetch is then no news).
+export function makePacks({ site, dense, hook, fetchKept, fs, onArrived, onProgress, leaving = () => false,
+                            clock = performance }) {
+  const wanted = wantedOn(dense);
+  const state = {
+    site, dense, hook, fs, onArrived, clock,
+    pictures: new Map(),   // path -> Blob of the pixels; null while its pack is coming
+    arrivals: new Map(),   // path -> {promise, resolve}, for sounds still to come
+    arrived: site.packs.map(pack => !wanted(pack)),
+    done: site.packs.map(() => promised()),
+  };
+  const { pictures, arrivals, arrived, done } = state;
+  const started = site.packs.map(() => null);
+  site.packs.forEach((pack, i) => {
+    for (const [name, kind] of pack.files) {
+      if (i > 0 && kind === 'f') arrivals.set(ASSETS + name, promised());
+      if (kind === 'p' && wanted(pack)) pictures.set(ASSETS + name, null);
+    }
+  });
+  const install = (i, blob) => installPack(state, i, blob);
+
+  function loadPack(i) {
+    if (started[i]) return started[i];
+    const pack = site.packs[i];
+    if (!wanted(pack)) return started[i] = Promise.resolve();
+    const attempt = () => fetchKept(pack.url, chunk => { hook.packs[i].received += chunk.byteLength; onProgress(); })
+      .then(r => r.blob())
+      .then(blob => {
+        if (blob.size !== pack.bytes) throw new Error(pack.url + ': ' + blob.size + ' bytes');
+        return install(i, blob);
+      })
+      .catch(e => {
+        // Offline or a failed response: try again a little later, from the start.
+        hook.packs[i].received = 0;
+        if (!leaving()) console.warn('pack ' + pack.name + ': ' + e.message);
+        return new Promise(r => setTimeout(r, kRetryMs)).then(attempt);
+      });
+    return started[i] = attempt();
+  }
+
+  return {
+    pictures,
+    arrived: i => arrived[i],
+    allArrived: () => arrived.every(Boolean),
+    received: i => (arrived[i] ? site.packs[i].bytes : hook.packs[i].received),
+    install,
+    loadPack,
+    // The first pack, asked for by the page's start itself.
+    startFirst: promise => { started[0] = promise; },
+    // In the background after the first frame, one pack at a time, so that the next one
+    // the player meets gets the whole link; a scene waiting for a later one starts it.
+    async loadRest() {
+      for (let i = 1; i < site.packs.length; i++) await loadPack(i);
+    },
+    // A picture's pixels once its pack is in; undefined for a file no pack holds.
+    whenPicture(path) {
+      const i = site.packs.findIndex(p => p.files.some(f => f[1] === 'p' && ASSETS + f[0] === path));
+      return i < 0 ? Promise.resolve(undefined) : done[i].promise.then(() => pictures.get(path));
+    },
+    // A promise while the file's pack is still coming (the game sees its first bytes
+    // meanwhile), else null.
+    arrival(path) {
+      const waiter = arrivals.get(path);
+      return waiter ? waiter.promise : null;
+    },
+  };
+}
