@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/backend/ViewPlacement.hpp"
 #include "engine/scene/Label.hpp"
@@ -16,6 +17,8 @@ void vt_frame_end();
 void vt_still_begin();
 void vt_still_end();
 void vt_still_draw();
+int vt_still_reserve();
+void vt_later(void (*task)());
 int vt_picture_ready(int id);
 void vt_clear(int r, int g, int b, int a);
 void vt_fill_view(int r, int g, int b, int a);
@@ -74,6 +77,8 @@ void WebCanvas::beginFrame()
     if (!(canvas == m_lastCanvas)) {
         m_drawWhole = true;
         m_still.clear();
+        m_stillDue.clear();
+        m_stillBand = 0;
         m_steady.clear();
     }
     m_lastCanvas = canvas;
@@ -137,14 +142,53 @@ std::vector<PixelRect> WebCanvas::changes(bool* particlesOnly) const
     return changed;
 }
 
-void WebCanvas::keepStill(size_t count)
+namespace {
+
+// The canvas whose still canvas is to be drawn in the next task (there is one canvas).
+WebCanvas* g_stillDue = nullptr;
+
+} // namespace
+
+WebCanvas::~WebCanvas()
 {
-    m_still.assign(m_frame.begin(), m_frame.begin() + static_cast<long>(count));
+    if (g_stillDue == this) g_stillDue = nullptr;
+}
+
+void WebCanvas::keepStillLater()
+{
+    if (g_stillDue == this) return;
+    g_stillDue = this;
+    vt_later([] {
+        WebCanvas* canvas = std::exchange(g_stillDue, nullptr);
+        if (canvas) canvas->keepStill();
+    });
+}
+
+void WebCanvas::keepStill()
+{
+    // Of use only while the frames still begin so, on the canvas they were drawn for.
+    if (m_stillDue.empty() || m_drawWhole || m_stillDue.size() > m_lastFrame.size() ||
+        !std::equal(m_stillDue.begin(), m_stillDue.end(), m_lastFrame.begin())) {
+        m_stillDue.clear();
+        m_stillBand = 0;
+        return;
+    }
+    // A band of the canvas a task, so that no task paints the whole backdrop.
+    const int width = static_cast<int>(m_lastCanvas.width), height = static_cast<int>(m_lastCanvas.height);
+    const int top = height * m_stillBand / kStillBands, bottom = height * (m_stillBand + 1) / kStillBands;
+    const int band[4] = {0, top, width, bottom - top};
     vt_still_begin();
-    vt_frame_begin(m_fit.scaleX, m_fit.left, m_fit.top, nullptr, 0);
-    for (const Command& command : m_still) run(command);
+    vt_frame_begin(m_fit.scaleX, m_fit.left, m_fit.top, band, 1);
+    for (const Command& command : m_stillDue) run(command);
     vt_frame_end();
     vt_still_end();
+    if (++m_stillBand < kStillBands) {
+        keepStillLater();
+        return;
+    }
+    m_stillBand = 0;
+    m_still = std::move(m_stillDue);
+    m_stillDue.clear();
 }
 
 bool WebCanvas::endFrame()
@@ -184,11 +228,15 @@ bool WebCanvas::endFrame()
         for (const PixelRect& r : rects) covered += double(r.w) * double(r.h);
         share = covered / std::max(1.0, double(canvas.w) * double(canvas.h));
     }
+    // The still canvas is drawn in a task of its own, after this frame: drawing and
+    // painting it (the backdrop scaled to the screen) in a frame made that frame take a
+    // phone over 50 ms. Frames are drawn without it until it is there.
     if (m_steady.size() == kSteadyFrames && share >= kStillFromShare) {
         const size_t steady = *std::min_element(m_steady.begin(), m_steady.end());
-        if (steady > m_still.size()) {
-            keepStill(steady);
-            still = true;
+        if (steady > m_still.size() && steady > m_stillDue.size() && vt_still_reserve()) {
+            m_stillDue.assign(m_frame.begin(), m_frame.begin() + static_cast<long>(steady));
+            m_stillBand = 0;
+            keepStillLater();
         }
     }
 

@@ -17,9 +17,10 @@
 // before and now (engine/backend/ChangedArea.hpp), every drawing that reaches them
 // clipped to them. A re-fitted canvas lost its pixels and is drawn whole. When a large
 // part changes frame after frame over a still beginning (the title's smoke over its
-// backdrop), that beginning is kept drawn on a canvas of its own and copied back where
-// the frame changed, instead of being drawn again. A step in which only particles moved
-// is drawn every other step (30 times a second).
+// backdrop), that beginning is kept drawn on a canvas of its own (made and drawn in tasks
+// of their own, between frames) and copied back where the frame changed, instead of
+// being drawn again. A step in which only particles moved is drawn every other step (30
+// times a second).
 #include <map>
 #include <set>
 #include <string>
@@ -35,6 +36,9 @@ namespace eng {
 class WebCanvas final : public Canvas {
 public:
     explicit WebCanvas(AssetLibrary& assets) : m_assets(assets) {}
+    ~WebCanvas() override;
+    WebCanvas(const WebCanvas&) = delete;
+    WebCanvas& operator=(const WebCanvas&) = delete;
 
     // Starts decoding a picture (as it will be drawn on this screen), so that drawing
     // need not wait for it.
@@ -83,8 +87,11 @@ private:
     // The rectangles in which this frame differs from the last one drawn, and whether
     // only particles differ.
     std::vector<PixelRect> changes(bool* particlesOnly) const;
-    // Makes the still canvas hold the first `count` commands of this frame.
-    void keepStill(size_t count);
+    // Draws the still canvas from m_stillDue in the next tasks of the page's own, a band
+    // of it each (keepStill); after the last band the still canvas holds those commands,
+    // if the last frame drawn still begins with them.
+    void keepStillLater();
+    void keepStill();
     // The id of a file of the pack, decoding it the first time.
     int pictureId(const std::string& file);
     // Asks for the raster a picture is drawn from here, and for its first raster too
@@ -113,6 +120,9 @@ private:
     // the frames' beginnings stayed the same, for the last kSteadyFrames frames.
     static constexpr size_t kSteadyFrames = 30;
     std::vector<Command> m_still;
+    std::vector<Command> m_stillDue; // to be drawn on the still canvas, a band a task
+    static constexpr int kStillBands = 3;
+    int m_stillBand = 0; // the next band of it to draw
     std::vector<size_t> m_steady;
 };
 

@@ -98,6 +98,17 @@ mergeInto(LibraryManager.library, {
       VT.sizedPixels += size * size;
       return d;
     },
+    // Paints what was drawn on a canvas so far: drawing one of its pixels elsewhere makes
+    // the browser paint all it recorded.
+    scratch: null,
+    settle: function (canvas) {
+      if (!VT.scratch) {
+        const c = document.createElement('canvas');
+        c.width = c.height = 1;
+        VT.scratch = c.getContext('2d');
+      }
+      VT.scratch.drawImage(canvas, 0, 0, 1, 1, 0, 0, 1, 1);
+    },
     // Content rectangle [0, w] x [0, h] (y up) through the affine into backing pixels (y down).
     transform: function (a, b, c, d, tx, ty, h) {
       const k = VT.scale;
@@ -179,6 +190,33 @@ mergeInto(LibraryManager.library, {
     if (VT.parts) { VT.ctx.restore(); VT.parts = false; }
   },
 
+  // Whether the still canvas is there at the canvas's size. When it is not, it is made
+  // in a task of its own and 0 returned: the browser allocates and clears its 10 MB of
+  // pixels at the first drawing on it, about 20 ms at 4x CPU.
+  vt_still_reserve__deps: ['$VT'],
+  vt_still_reserve: function () {
+    const fits = () => VT.still && VT.still.width === VT.canvas.width && VT.still.height === VT.canvas.height;
+    if (fits()) return 1;
+    if (!VT.stillMaking) {
+      VT.stillMaking = true;
+      setTimeout(() => {
+        VT.stillMaking = false;
+        if (!VT.still) {
+          VT.still = document.createElement('canvas');
+          VT.stillCtx = VT.still.getContext('2d', { alpha: false });
+        }
+        if (!fits()) {
+          VT.still.width = VT.canvas.width;
+          VT.still.height = VT.canvas.height;
+        }
+        VT.stillCtx.fillStyle = '#000';
+        VT.stillCtx.fillRect(0, 0, VT.still.width, VT.still.height);
+        VT.settle(VT.still);
+      }, 0);
+    }
+    return 0;
+  },
+
   // Drawing goes to the still canvas (of the canvas's size) until vt_still_end.
   vt_still_begin__deps: ['$VT'],
   vt_still_begin: function () {
@@ -194,10 +232,15 @@ mergeInto(LibraryManager.library, {
     VT.ctx = VT.stillCtx;
   },
 
+  // The browser only records what is drawn on a canvas and paints it at the end of the
+  // frame or when the canvas is drawn elsewhere: the title's backdrop scaled into the
+  // still canvas, about 20 ms at 4x CPU. It is painted now, in the task that drew it
+  // (WebCanvas.cpp draws the still canvas in tasks of their own, a band each).
   vt_still_end__deps: ['$VT'],
   vt_still_end: function () {
     VT.ctx = VT.main;
     VT.main = null;
+    VT.settle(VT.still);
   },
 
   // The still canvas into this frame's rectangles, pixel for pixel.
