@@ -87,6 +87,8 @@ function gameSide({ canvas, hook, status, packs, gate, bar, title }) {
     isDense: path => path.startsWith(ASSETS + '2x/'),
     missed: path => hook.missing.push(path),
     whenPicture: packs.whenPicture,
+    wantDense: packs.wantDense,
+    denseArrivals: packs.denseArrivals,
     arrival: packs.arrival,
   };
 }
@@ -116,7 +118,7 @@ export function start(site, version) {
   const loaded = makeMoment();
   const packs = makePacks({ site, dense, hook, fetchKept, fs: () => window.Module.FS, leaving: watchLeaving(),
     onProgress: () => gate.update(),
-    onArrived: () => { if (packs.allArrived()) { hook.allPacksAt = performance.now(); loaded.arrive(); } } });
+    onArrived: () => { if (packs.allArrived() && !loaded.done()) { hook.allPacksAt = performance.now(); loaded.arrive(); } } });
   const bar = waitingBar();
   const gate = makeGate({ site, packs, bar, waits: hook.waits });
 

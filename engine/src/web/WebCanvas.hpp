@@ -50,6 +50,8 @@ public:
     void redrawWhole();
     // Where the frame is on the canvas, in its backing pixels: the touches' map too.
     const WindowFit& fit() const { return m_fit; }
+    // The files the last frame drawn drew its pictures from, in order (for the page's tests).
+    std::vector<std::string> drawnFrom() const;
 
     void clear(Color color) override;
     void drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity, Reach reach) override;
@@ -85,20 +87,25 @@ private:
     std::vector<PixelRect> changes(bool* particlesOnly) const;
     // Makes the still canvas hold the first `count` commands of this frame.
     void keepStill(size_t count);
-    // The id of a file of the pack, decoding it the first time.
-    int pictureId(const std::string& file);
+    // The id of a file of the pack, decoding it the first time; `meanwhile`: another
+    // raster of it is drawn until this one is decoded, so no frame waits for it.
+    int pictureId(const std::string& file, bool meanwhile = false);
+    bool isReady(const std::string& file) const;
     // Asks for the raster a picture is drawn from here, and for its first raster too
     // while a dense one is still to come.
     void preloadRaster(const std::string& file);
     bool exists(const std::string& file);
     // The file a picture drawn `enlarged` times its first raster is drawn from.
     std::string rasterFor(const std::string& file, float enlarged);
-    bool hasWide(std::string_view picture);
+    // Whether a picture drawn `enlarged` times its first raster is drawn from its wide painting.
+    bool hasWide(std::string_view picture, float enlarged);
     void loadFont(const std::string& file);
 
     AssetLibrary& m_assets;
     std::map<std::string, int, std::less<>> m_pictures;
     std::map<std::string, bool, std::less<>> m_exists;
+    std::set<std::string, std::less<>> m_askedDense; // dense rasters the page was asked to bring
+    int m_denseArrivals = 0;
     WindowFit m_fit;
     std::set<std::string, std::less<>> m_fonts;
     std::vector<Command> m_frame, m_lastFrame;
