@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/backend/ViewPlacement.hpp"
+#include "engine/input/Zoom.hpp"
 #include "engine/scene/Label.hpp"
 #include "engine/scene/ParticleSystem.hpp"
 
@@ -87,6 +88,7 @@ void WebCanvas::beginFrame()
         for (auto it = m_exists.begin(); it != m_exists.end();) it = it->second ? std::next(it) : m_exists.erase(it);
     }
     m_frame.clear();
+    m_inZoom = false;
 }
 
 PixelRect WebCanvas::deviceBox(const Affine& m, float w, float h, float pad, bool clipToFrame) const
@@ -291,7 +293,8 @@ std::string WebCanvas::rasterFor(const std::string& file, float enlarged)
     if (exists(dense)) return dense;
     // A screen that fetches no dense packs, zoomed in: the page brings this picture's
     // dense pack in the background, once, and the first raster is drawn until it is in.
-    if (m_askedDense.insert(dense).second) vt_want_dense(m_assets.pathOf(dense).c_str());
+    // A picture the game itself enlarges fetches nothing, as before there was a zoom.
+    if (m_inZoom && m_askedDense.insert(dense).second) vt_want_dense(m_assets.pathOf(dense).c_str());
     return file;
 }
 
@@ -358,6 +361,11 @@ void WebCanvas::clear(Color color)
     c.id = packed(color);
     c.box = {0, 0, static_cast<int>(m_lastCanvas.width), static_cast<int>(m_lastCanvas.height)};
     m_frame.push_back(std::move(c));
+}
+
+void WebCanvas::zoomedPart(const Zoom* zoom)
+{
+    m_inZoom = zoom && !zoom->isIdentity();
 }
 
 void WebCanvas::fillView(Color color)

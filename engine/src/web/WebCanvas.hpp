@@ -58,6 +58,7 @@ public:
     void drawText(const Label& label, const Affine& toView, float opacity) override;
     void drawParticles(const ParticleSystem& system, const Affine& parentToView, float opacity) override;
     void fillView(Color color) override;
+    void zoomedPart(const Zoom* zoom) override;
 
 private:
     // One call of the page's drawing library, kept to be compared with the last frame's.
@@ -106,6 +107,7 @@ private:
     std::map<std::string, bool, std::less<>> m_exists;
     std::set<std::string, std::less<>> m_askedDense; // dense rasters the page was asked to bring
     int m_denseArrivals = 0;
+    bool m_inZoom = false; // drawing the zoomed part of a scene, zoomed in
     WindowFit m_fit;
     std::set<std::string, std::less<>> m_fonts;
     std::vector<Command> m_frame, m_lastFrame;
