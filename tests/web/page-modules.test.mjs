@@ -142,6 +142,34 @@ test('a pack\'s files go into the game\'s folders, its pixels to the canvas, and
   }
 });
 
+test('a zoom on a screen not dense brings a dense pack once, in the background, and its rasters\' headers with it', async () => {
+  for (const dense of [false, true]) {
+    const { site: fixture, blob } = packFixture();
+    const files = fakeFiles(), fetched = [];
+    const hook = { packs: fixture.packs.map(() => ({ received: 0, arrivedAt: 0 })) };
+    let arrive;
+    const fetchKept = url => { fetched.push(url); return new Promise(r => { arrive = r; }); };
+    const packs = makePacks({ site: fixture, dense, hook, fetchKept, fs: () => files, onArrived: () => {}, onProgress: () => {} });
+    await packs.install(1, blob);
+    expect(packs.wantDense('/assets/2x/none.png')).toBe(false);
+    // A dense screen has these packs already.
+    expect(packs.wantDense('/assets/2x/p.png')).toBe(!dense);
+    expect(packs.wantDense('/assets/2x/p.png')).toBe(!dense);
+    expect(fetched).toEqual(dense ? [] : ['packs/case-2x.bin']);
+    if (dense) continue;
+    // No scene waits for it, and the game does not look for its raster before it is in.
+    expect(packs.arrived(2)).toBe(true);
+    expect(files.written.has('/assets/2x/p.png')).toBe(false);
+    const pixels = packs.whenPicture('/assets/2x/p.png');
+    arrive({ blob: async () => new Blob(['x']) });
+    expect(await (await pixels).text()).toBe('x');
+    expect(files.written.get('/assets/2x/p.png')).toBe('DD');
+    expect(packs.denseArrivals()).toBe(1);
+    expect(packs.wantDense('/assets/2x/p.png')).toBe(false);
+    expect(fetched).toHaveLength(1);
+  }
+});
+
 test('the page draws its own title for a player whose game last drew the site\'s first frame, or on a first start', () => {
   const first = { fingerprint: 'aaaa' };
   const storage = items => () => ({ getItem: key => (key in items ? items[key] : null) });

@@ -37,7 +37,7 @@ function promised() {
 // Writes a pack's files into the game's file system and its pictures' pixels into the
 // store; `state` is what makePacks keeps.
 async function installPack(state, i, blob) {
-  const { site, dense, hook, fs, clock, pictures, arrivals } = state;
+  const { site, dense, hook, fs, clock, pictures, arrivals, denseHeaders } = state;
   const pack = site.packs[i];
   // The game's files from one read of the whole pack: the first holds hundreds of
   // small ones, and a read each would cost the start more than the bytes do.
@@ -49,8 +49,9 @@ async function installPack(state, i, blob) {
     await pause();
     const path = ASSETS + name;
     if (kind === 'p') { pictures.set(path, blob.slice(offset, offset + length, type || '')); continue; }
-    // A dense raster's header: the game looks for the dense rasters on dense screens only.
-    if (kind === 'd' && !dense) continue;
+    // A dense raster's header: the game looks for the dense rasters on dense screens only,
+    // elsewhere kept for a zoom that asks for its pack.
+    if (kind === 'd' && !dense) { denseHeaders.set(path, whole.slice(offset, offset + length)); continue; }
     for (const folder of foldersOf(path)) {
       try { fs().mkdir(folder); } catch (e) { /* there already */ }
     }
@@ -58,6 +59,18 @@ async function installPack(state, i, blob) {
     // The first pack writes the first bytes of the sounds still to come.
     const waiter = i > 0 && arrivals.get(path);
     if (waiter) { arrivals.delete(path); waiter.resolve(); }
+  }
+  // A dense pack a zoom asked for: the game finds its rasters once their headers are in.
+  if (!dense && pack.dense) {
+    for (const [name, kind] of pack.files) {
+      const header = kind === 'p' && denseHeaders.get(ASSETS + name);
+      if (!header) continue;
+      for (const folder of foldersOf(ASSETS + name)) {
+        try { fs().mkdir(folder); } catch (e) { /* there already */ }
+      }
+      fs().writeFile(ASSETS + name, header);
+    }
+    state.denseIn.add(i);
   }
   state.arrived[i] = true;
   hook.packs[i].arrivedAt = clock.now();
@@ -78,6 +91,8 @@ export function makePacks({ site, dense, hook, load, trouble, fs, onArrived, onP
     site, dense, hook, fs, onArrived, clock,
     pictures: new Map(),   // path -> Blob of the pixels; null while its pack is coming
     arrivals: new Map(),   // path -> {promise, resolve}, for sounds still to come
+    denseHeaders: new Map(), // path -> bytes of a dense raster's header, on a screen not dense
+    denseIn: new Set(),    // dense packs in that a zoom asked for
     arrived: site.packs.map(pack => !wanted(pack)),
     done: site.packs.map(() => promised()),
   };
@@ -90,11 +105,12 @@ export function makePacks({ site, dense, hook, load, trouble, fs, onArrived, onP
     }
   });
   const install = (i, blob) => installPack(state, i, blob);
+  const asked = new Set();   // dense packs a zoom asked for, on a screen not dense
 
   function loadPack(i) {
     if (started[i]) return started[i];
     const pack = site.packs[i];
-    if (!wanted(pack)) return started[i] = Promise.resolve();
+    if (!wanted(pack) && !asked.has(i)) return started[i] = Promise.resolve();
     const told = () => trouble(i);
     const round = load(pack.url, {
       length: pack.bytes,
@@ -128,6 +144,22 @@ export function makePacks({ site, dense, hook, load, trouble, fs, onArrived, onP
     async loadRest() {
       for (let i = 1; i < site.packs.length; i++) await loadPack(i);
     },
+    // A zoom on a screen not dense wants the dense raster at `path`: its pack is fetched
+    // in the background, once; true while it is coming.
+    wantDense(path) {
+      const i = site.packs.findIndex(p => p.dense && p.files.some(f => f[1] === 'p' && ASSETS + f[0] === path));
+      if (i < 0 || dense || state.denseIn.has(i)) return false;
+      if (!asked.has(i)) {
+        // It counts as in all along: no scene waits for it.
+        asked.add(i);
+        started[i] = null;
+        for (const [name, kind] of site.packs[i].files) if (kind === 'p') pictures.set(ASSETS + name, null);
+        hook.packs[i].asked = true;
+        loadPack(i);
+      }
+      return true;
+    },
+    denseArrivals: () => state.denseIn.size,
     // A picture's pixels once its pack is in; undefined for a file no pack holds.
     whenPicture(path) {
       const i = site.packs.findIndex(p => p.files.some(f => f[1] === 'p' && ASSETS + f[0] === path));

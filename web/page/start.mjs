@@ -66,6 +66,8 @@ function gameSide({ canvas, hook, status, packs, gate, bar, title, trouble }) {
     isDense: path => path.startsWith(ASSETS + '2x/'),
     missed: path => hook.missing.push(path),
     whenPicture: packs.whenPicture,
+    wantDense: packs.wantDense,
+    denseArrivals: packs.denseArrivals,
     arrival: packs.arrival,
   };
 }
@@ -122,7 +124,7 @@ export function start(site, version) {
     // A failing pack tells the player only while a scene waits for it.
     trouble: i => (gate.waitsFor(i) ? trouble : null),
     onProgress: () => gate.update(),
-    onArrived: () => { if (packs.allArrived()) { hook.allPacksAt = performance.now(); loaded.arrive(); } } });
+    onArrived: () => { if (packs.allArrived() && !loaded.done()) { hook.allPacksAt = performance.now(); loaded.arrive(); } } });
   // The bar's trouble goes with the bar.
   const gateBar = { ...bar, hide: () => { bar.hide(); trouble.calm(); } };
   const gate = makeGate({ site, packs, bar: gateBar, waits: hook.waits });

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "engine/backend/ViewPlacement.hpp"
+#include "engine/input/Zoom.hpp"
 #include "engine/scene/Label.hpp"
 #include "engine/scene/ParticleSystem.hpp"
 
@@ -22,7 +24,9 @@ void vt_later(void (*task)());
 int vt_picture_ready(int id);
 void vt_clear(int r, int g, int b, int a);
 void vt_fill_view(int r, int g, int b, int a);
-void vt_load_picture(int id, const char* path, int missing);
+void vt_load_picture(int id, const char* path, int missing, int meanwhile);
+int vt_want_dense(const char* path);
+int vt_dense_arrivals();
 int vt_pictures_pending();
 int vt_picture_coming(int id);
 void vt_draw_picture(int id, float a, float b, float c, float d, float tx, float ty, float w, float h, float opacity,
@@ -82,7 +86,14 @@ void WebCanvas::beginFrame()
         m_steady.clear();
     }
     m_lastCanvas = canvas;
+    // A dense pack asked for by a zoom came in: its rasters are there to be found now.
+    const int arrivals = vt_dense_arrivals();
+    if (arrivals != m_denseArrivals) {
+        m_denseArrivals = arrivals;
+        for (auto it = m_exists.begin(); it != m_exists.end();) it = it->second ? std::next(it) : m_exists.erase(it);
+    }
     m_frame.clear();
+    m_inZoom = false;
 }
 
 PixelRect WebCanvas::deviceBox(const Affine& m, float w, float h, float pad, bool clipToFrame) const
@@ -290,6 +301,18 @@ void WebCanvas::run(const Command& c)
     }
 }
 
+std::vector<std::string> WebCanvas::drawnFrom() const
+{
+    std::vector<std::string> files;
+    for (const Command& c : m_lastFrame) {
+        if (c.kind != Command::Kind::Picture) continue;
+        for (const auto& [file, id] : m_pictures) {
+            if (id == c.id) files.push_back(file);
+        }
+    }
+    return files;
+}
+
 bool WebCanvas::exists(const std::string& file)
 {
     auto it = m_exists.find(file);
@@ -297,7 +320,7 @@ bool WebCanvas::exists(const std::string& file)
     return it->second;
 }
 
-int WebCanvas::pictureId(const std::string& file)
+int WebCanvas::pictureId(const std::string& file, bool meanwhile)
 {
     auto it = m_pictures.find(file);
     if (it != m_pictures.end()) return it->second;
@@ -307,17 +330,29 @@ int WebCanvas::pictureId(const std::string& file)
     // wide paintings the page may carry in another format, so only their presence counts.
     const bool ours = file.find('/') == std::string::npos;
     const bool missing = ours ? m_assets.picture(file).placeholder : !exists(file);
-    vt_load_picture(id, m_assets.pathOf(file).c_str(), missing ? 1 : 0);
+    vt_load_picture(id, m_assets.pathOf(file).c_str(), missing ? 1 : 0, meanwhile ? 1 : 0);
     return id;
 }
 
 std::string WebCanvas::rasterFor(const std::string& file, float enlarged)
 {
+    if (enlarged <= kDenseFromScale) return file;
     const std::string dense = std::string(kDenseRasterFolder) + "/" + file;
-    return enlarged > kDenseFromScale && exists(dense) ? dense : file;
+    if (exists(dense)) return dense;
+    // A screen that fetches no dense packs, zoomed in: the page brings this picture's
+    // dense pack in the background, once, and the first raster is drawn until it is in.
+    // A picture the game itself enlarges fetches nothing, as before there was a zoom.
+    if (m_inZoom && m_askedDense.insert(dense).second) vt_want_dense(m_assets.pathOf(dense).c_str());
+    return file;
 }
 
-bool WebCanvas::hasWide(std::string_view picture)
+bool WebCanvas::isReady(const std::string& file) const
+{
+    const auto known = m_pictures.find(file);
+    return known != m_pictures.end() && vt_picture_ready(known->second);
+}
+
+bool WebCanvas::hasWide(std::string_view picture, float enlarged)
 {
     const std::string wide = widePictureName(picture);
     if (!exists(wide)) return false;
@@ -325,7 +360,15 @@ bool WebCanvas::hasWide(std::string_view picture)
     // With no room beside the frame, a dense screen still draws the wide painting, clipped
     // to the frame: the dense pack carries the painting's 2x raster only, not its middle.
     const std::string dense = std::string(kDenseRasterFolder) + "/";
-    return m_fit.scaleX > kDenseFromScale && !exists(dense + std::string(picture)) && exists(dense + wide);
+    if (m_fit.scaleX > kDenseFromScale) return !exists(dense + std::string(picture)) && exists(dense + wide);
+    // A zoom on a screen not dense does the same once the painting's dense raster is
+    // decoded; until then the picture's own first raster stays.
+    if (enlarged <= kDenseFromScale || exists(dense + std::string(picture))) return false;
+    const std::string raster = rasterFor(wide, enlarged);
+    if (raster == wide) return false;
+    if (isReady(raster)) return true;
+    pictureId(raster, true);
+    return false;
 }
 
 void WebCanvas::preloadRaster(const std::string& file)
@@ -341,7 +384,7 @@ void WebCanvas::preloadRaster(const std::string& file)
 void WebCanvas::preload(std::string_view picture)
 {
     const std::string name(picture);
-    const bool wide = hasWide(picture);
+    const bool wide = hasWide(picture, m_fit.scaleX);
     // With no room beside the frame, a picture with a wide painting is drawn from it.
     if (!wide || m_fit.left >= 1) preloadRaster(name);
     if (wide) preloadRaster(widePictureName(picture));
@@ -368,6 +411,11 @@ void WebCanvas::clear(Color color)
     m_frame.push_back(std::move(c));
 }
 
+void WebCanvas::zoomedPart(const Zoom* zoom)
+{
+    m_inZoom = zoom && !zoom->isIdentity();
+}
+
 void WebCanvas::fillView(Color color)
 {
     if (color.a == 0) return;
@@ -383,7 +431,9 @@ WebCanvas::Command WebCanvas::pictureCommand(const std::string& file, const Affi
 {
     const float enlarged = std::hypot(m.a, m.b) * m_fit.scaleX * size.width / std::max(1.0f, raster.width);
     const std::string drawnFrom = rasterFor(file, enlarged);
-    int id = pictureId(drawnFrom);
+    // A sharper raster wanted while the first one is already drawn: decoded behind it,
+    // holding up no frame.
+    int id = pictureId(drawnFrom, drawnFrom != file && isReady(file));
     bool ready = vt_picture_ready(id) != 0;
     if (!ready) {
         // Still decoding: another raster of it that is in meanwhile. A popup growing in
@@ -391,9 +441,8 @@ WebCanvas::Command WebCanvas::pictureCommand(const std::string& file, const Affi
         // just grew denser draws the first raster. The frame that has the one it wants
         // differs from this one in the id.
         const std::string other = drawnFrom == file ? std::string(kDenseRasterFolder) + "/" + file : file;
-        const auto known = m_pictures.find(other);
-        if (known != m_pictures.end() && vt_picture_ready(known->second)) {
-            id = known->second;
+        if (isReady(other)) {
+            id = m_pictures.find(other)->second;
         } else {
             id = pictureId(file);
         }
@@ -412,7 +461,9 @@ WebCanvas::Command WebCanvas::pictureCommand(const std::string& file, const Affi
 void WebCanvas::drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity, Reach reach)
 {
     const std::string file(picture);
-    if (hasWide(picture)) {
+    const Size listed = m_assets.picture(file).size;
+    const float enlarged = std::hypot(toView.a, toView.b) * m_fit.scaleX * size.width / std::max(1.0f, listed.width);
+    if (hasWide(picture, enlarged)) {
         if (std::optional<WideDrawing> painting = wideDrawingOf(m_assets, picture, toView, size, m_fit.view.width)) {
             Command c = pictureCommand(painting->picture, painting->at.toView, painting->at.size, painting->raster,
                                        opacity, true, reach);
@@ -424,7 +475,7 @@ void WebCanvas::drawPicture(std::string_view picture, const Affine& toView, Size
             }
         }
     }
-    m_frame.push_back(pictureCommand(file, toView, size, m_assets.picture(file).size, opacity, false, reach));
+    m_frame.push_back(pictureCommand(file, toView, size, listed, opacity, false, reach));
 }
 
 void WebCanvas::drawText(const Label& label, const Affine& m, float opacity)

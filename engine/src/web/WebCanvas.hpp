@@ -54,12 +54,15 @@ public:
     void redrawWhole();
     // Where the frame is on the canvas, in its backing pixels: the touches' map too.
     const WindowFit& fit() const { return m_fit; }
+    // The files the last frame drawn drew its pictures from, in order (for the page's tests).
+    std::vector<std::string> drawnFrom() const;
 
     void clear(Color color) override;
     void drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity, Reach reach) override;
     void drawText(const Label& label, const Affine& toView, float opacity) override;
     void drawParticles(const ParticleSystem& system, const Affine& parentToView, float opacity) override;
     void fillView(Color color) override;
+    void zoomedPart(const Zoom* zoom) override;
 
 private:
     // One call of the page's drawing library, kept to be compared with the last frame's.
@@ -92,15 +95,18 @@ private:
     // if the last frame drawn still begins with them.
     void keepStillLater();
     void keepStill();
-    // The id of a file of the pack, decoding it the first time.
-    int pictureId(const std::string& file);
+    // The id of a file of the pack, decoding it the first time; `meanwhile`: another
+    // raster of it is drawn until this one is decoded, so no frame waits for it.
+    int pictureId(const std::string& file, bool meanwhile = false);
+    bool isReady(const std::string& file) const;
     // Asks for the raster a picture is drawn from here, and for its first raster too
     // while a dense one is still to come.
     void preloadRaster(const std::string& file);
     bool exists(const std::string& file);
     // The file a picture drawn `enlarged` times its first raster is drawn from.
     std::string rasterFor(const std::string& file, float enlarged);
-    bool hasWide(std::string_view picture);
+    // Whether a picture drawn `enlarged` times its first raster is drawn from its wide painting.
+    bool hasWide(std::string_view picture, float enlarged);
     // A picture's command: `file` drawn through `m` at `size` from the raster it needs
     // here (another of its rasters while that one is still decoding).
     Command pictureCommand(const std::string& file, const Affine& m, Size size, Size raster, float opacity, bool wide,
@@ -110,6 +116,9 @@ private:
     AssetLibrary& m_assets;
     std::map<std::string, int, std::less<>> m_pictures;
     std::map<std::string, bool, std::less<>> m_exists;
+    std::set<std::string, std::less<>> m_askedDense; // dense rasters the page was asked to bring
+    int m_denseArrivals = 0;
+    bool m_inZoom = false; // drawing the zoomed part of a scene, zoomed in
     WindowFit m_fit;
     std::set<std::string, std::less<>> m_fonts;
     std::vector<Command> m_frame, m_lastFrame;

@@ -282,7 +282,9 @@ mergeInto(LibraryManager.library, {
   // the pixels of the pictures its packs bring (the game's file holds the header alone);
   // a picture no pack holds is read from the file system.
   vt_load_picture__deps: ['$VT'],
-  vt_load_picture: function (id, pathPtr, missing) {
+  // `meanwhile`: another raster of the picture is drawn until this one is decoded, so
+  // no frame waits for it.
+  vt_load_picture: function (id, pathPtr, missing, meanwhile) {
     if (missing) { VT.pictures[id] = VT.placeholder; return; }
     const path = UTF8ToString(pathPtr);
     VT.pictures[id] = null;
@@ -311,8 +313,23 @@ mergeInto(LibraryManager.library, {
     }
     // Decoding starts in a task of its own: a scene names many pictures while it is
     // built, and starting each decode there would lengthen that task.
-    VT.pending++;
-    setTimeout(() => decode(stored).finally(() => { VT.pending--; }), 0);
+    if (!meanwhile) VT.pending++;
+    setTimeout(() => decode(stored).finally(() => { if (!meanwhile) VT.pending--; }), 0);
+  },
+
+  // A zoom on a screen that fetches no dense packs wants a dense raster: the page brings
+  // its pack in the background (1 if one is coming).
+  vt_want_dense__deps: ['$VT'],
+  vt_want_dense: function (pathPtr) {
+    const page = Module['veltranePage'];
+    return page && page.wantDense && page.wantDense(UTF8ToString(pathPtr)) ? 1 : 0;
+  },
+
+  // How many such packs are in, so that the canvas looks for their rasters again.
+  vt_dense_arrivals__deps: ['$VT'],
+  vt_dense_arrivals: function () {
+    const page = Module['veltranePage'];
+    return page && page.denseArrivals ? page.denseArrivals() : 0;
   },
 
   vt_picture_coming__deps: ['$VT'],
