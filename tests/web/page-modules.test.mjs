@@ -148,8 +148,9 @@ test('a zoom on a screen not dense brings a dense pack once, in the background, 
     const files = fakeFiles(), fetched = [];
     const hook = { packs: fixture.packs.map(() => ({ received: 0, arrivedAt: 0 })) };
     let arrive;
-    const fetchKept = url => { fetched.push(url); return new Promise(r => { arrive = r; }); };
-    const packs = makePacks({ site: fixture, dense, hook, fetchKept, fs: () => files, onArrived: () => {}, onProgress: () => {} });
+    const load = url => { fetched.push(url); return new Promise(r => { arrive = r; }); };
+    const packs = makePacks({ site: fixture, dense, hook, load, trouble: () => null, fs: () => files,
+                              onArrived: () => {}, onProgress: () => {} });
     await packs.install(1, blob);
     expect(packs.wantDense('/assets/2x/none.png')).toBe(false);
     // A dense screen has these packs already.
@@ -161,7 +162,7 @@ test('a zoom on a screen not dense brings a dense pack once, in the background, 
     expect(packs.arrived(2)).toBe(true);
     expect(files.written.has('/assets/2x/p.png')).toBe(false);
     const pixels = packs.whenPicture('/assets/2x/p.png');
-    arrive({ blob: async () => new Blob(['x']) });
+    arrive({ bytes: new TextEncoder().encode('x') });
     expect(await (await pixels).text()).toBe('x');
     expect(files.written.get('/assets/2x/p.png')).toBe('DD');
     expect(packs.denseArrivals()).toBe(1);

@@ -78,6 +78,23 @@ async function installPack(state, i, blob) {
   state.onArrived(i);
 }
 
+// A zoom on a screen not dense wants the dense raster at `path`: its pack is fetched in
+// the background, once; true while it is coming.
+function wantDense({ state, asked, started, loadPack }, path) {
+  const { site, dense, hook, pictures } = state;
+  const i = site.packs.findIndex(p => p.dense && p.files.some(f => f[1] === 'p' && ASSETS + f[0] === path));
+  if (i < 0 || dense || state.denseIn.has(i)) return false;
+  if (!asked.has(i)) {
+    // It counts as in all along: no scene waits for it.
+    asked.add(i);
+    started[i] = null;
+    for (const [name, kind] of site.packs[i].files) if (kind === 'p') pictures.set(ASSETS + name, null);
+    hook.packs[i].asked = true;
+    loadPack(i);
+  }
+  return true;
+}
+
 // `dense`: whether this screen draws the dense rasters; `load`: the page's loader
 // (fetching.mjs); `trouble(i)`: whom a failing pack i tells, a scene waiting for it
 // (null: none, and the pack is left for a scene that needs it to ask again); `fs()`: the
@@ -146,19 +163,7 @@ export function makePacks({ site, dense, hook, load, trouble, fs, onArrived, onP
     },
     // A zoom on a screen not dense wants the dense raster at `path`: its pack is fetched
     // in the background, once; true while it is coming.
-    wantDense(path) {
-      const i = site.packs.findIndex(p => p.dense && p.files.some(f => f[1] === 'p' && ASSETS + f[0] === path));
-      if (i < 0 || dense || state.denseIn.has(i)) return false;
-      if (!asked.has(i)) {
-        // It counts as in all along: no scene waits for it.
-        asked.add(i);
-        started[i] = null;
-        for (const [name, kind] of site.packs[i].files) if (kind === 'p') pictures.set(ASSETS + name, null);
-        hook.packs[i].asked = true;
-        loadPack(i);
-      }
-      return true;
-    },
+    wantDense: path => wantDense({ state, asked, started, loadPack }, path),
     denseArrivals: () => state.denseIn.size,
     // A picture's pixels once its pack is in; undefined for a file no pack holds.
     whenPicture(path) {
