@@ -121,7 +121,7 @@ test('a pack\'s files go into the game\'s folders, its pixels to the canvas, and
     const { site: fixture, blob } = packFixture();
     const files = fakeFiles(), arrivedAt = [];
     const hook = { packs: fixture.packs.map(() => ({ received: 0, arrivedAt: 0 })) };
-    const packs = makePacks({ site: fixture, dense, hook, fetchKept: null, fs: () => files,
+    const packs = makePacks({ site: fixture, dense, hook, load: null, fs: () => files,
       onArrived: i => arrivedAt.push(i), onProgress: () => {} });
     // The dense pack counts as in on a screen that never draws it.
     expect(packs.arrived(2)).toBe(!dense);
