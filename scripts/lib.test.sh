@@ -3,15 +3,8 @@
 # this repository's presets and on a fixture with inheritance and macros; the messages
 # and statuses of the helpers; the root check; the removal at exit. Exits 1 on a failed check.
 set -euo pipefail
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-checks=0 failed=0
-expect() {  # expect WHAT ACTUAL EXPECTED
-  checks=$((checks + 1))
-  [ "$2" = "$3" ] || { failed=1; printf 'FAIL %s:\n  got:  %s\n  want: %s\n' "$1" "$2" "$3"; }
-}
+# shellcheck source=checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 # Runs the library's CODE in a script of a fixture tree; prints its stdout, then its
 # stderr and exit status on a line of their own.
 in_lib() {  # in_lib ROOT CODE
@@ -112,5 +105,4 @@ mkdir -p "$work/gone/a" "$work/gone/b"
 in_lib "$fixture" "remove_at_exit '$work/gone/a'; remove_at_exit '$work/gone/b'; refuse stop" >/dev/null
 expect "removed at exit" "$(ls "$work/gone")" ""
 
-if [ "$failed" -eq 0 ]; then echo "lib.test.sh: $checks checks passed"; else echo "lib.test.sh: FAILED"; fi
-exit "$failed"
+report lib.test.sh

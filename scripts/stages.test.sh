@@ -4,15 +4,8 @@
 # order, the first failure stopping the run with its status mid-stage, the refusals
 # before anything runs. Exits 1 on a failed check.
 set -euo pipefail
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-checks=0 failed=0
-expect() {  # expect WHAT ACTUAL EXPECTED
-  checks=$((checks + 1))
-  [ "$2" = "$3" ] || { failed=1; printf 'FAIL %s:\n  got:  %s\n  want: %s\n' "$1" "$2" "$3"; }
-}
+# shellcheck source=checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 tree=$work/tree
 mkdir -p "$tree/scripts"
@@ -86,5 +79,4 @@ for case in "nosuch|test.sh: no stage nosuch (scripts/test.sh --list names them)
   expect "test.sh ${case%%|*} refused" "$(run ${case%%|*}):$(cat "$work/out"):$(wc -l <"$tree/log")" "2:${case#*|}:0"
 done
 
-if [ "$failed" -eq 0 ]; then echo "stages.test.sh: $checks checks passed"; else echo "stages.test.sh: FAILED"; fi
-exit "$failed"
+report stages.test.sh

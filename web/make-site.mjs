@@ -173,6 +173,7 @@ order.forEach(({ pack, dense }, i) => {
 for (const ext of ['js', 'wasm']) {
   const bytes = readFileSync(join(buildDir, 'veltrane.' + ext));
   index[ext] = `veltrane.${hash(bytes)}.${ext}`;
+  index[ext + 'Bytes'] = bytes.length;
   writeFileSync(join(out, index[ext]), bytes);
 }
 copyFileSync(join(here, 'manifest.webmanifest'), join(out, 'manifest.webmanifest'));
@@ -181,7 +182,10 @@ copyFileSync(join(here, 'manifest.webmanifest'), join(out, 'manifest.webmanifest
 let modules;
 try { modules = inlinePage(join(here, 'page', 'start.mjs')).script; } catch (e) { fail(`the page's modules: ${e.message}`); }
 const page = readFileSync(join(here, 'index.html'), 'utf8').replace('@PAGE@', () => modules);
-const worker = readFileSync(join(here, 'sw.js'), 'utf8');
+// The worker loads by the page's rule: the same module, put in its script.
+let loading;
+try { loading = inlinePage(join(here, 'page', 'loading.mjs')).script; } catch (e) { fail(`the loading rule: ${e.message}`); }
+const worker = readFileSync(join(here, 'sw.js'), 'utf8').replace('@LOADING@', () => loading);
 const all = createHash('sha256');
 for (const file of listFiles(out)) all.update(file).update(readFileSync(join(out, file)));
 const version = all.update(page).update(worker).update(JSON.stringify(index)).digest('hex').slice(0, 16);

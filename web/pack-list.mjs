@@ -1,6 +1,10 @@
 // The list of packs (web/packs.tsv): a pack a line, its name, the scenes that wait for
 // it (comma-separated, "-" for none) and a file pattern ("*" and "?" within a folder).
 
+// A pack's name becomes a file's name in a link (packs/NAME.HASH.bin): a character a
+// link reads otherwise (?, #, /, %, a space) would fetch another file.
+const kPackName = /^[A-Za-z0-9][A-Za-z0-9_-]*$/;
+
 // Packs in file order; a pack's lines accumulate.
 export function readPacks(text) {
   const packs = [];
@@ -8,6 +12,7 @@ export function readPacks(text) {
     if (!line.trim() || line.startsWith('#')) return;
     const fields = line.split('\t');
     if (fields.length !== 3 || !fields[0] || !fields[2]) throw new Error(`packs.tsv:${i + 1}: want pack<TAB>scenes<TAB>file`);
+    if (!kPackName.test(fields[0])) throw new Error(`packs.tsv:${i + 1}: the pack name ${JSON.stringify(fields[0])} cannot be a file's name in a link (letters, digits, - and _)`);
     let pack = packs.find(p => p.name === fields[0]);
     if (!pack) packs.push(pack = { name: fields[0], scenes: new Set(), patterns: [] });
     for (const scene of fields[1].split(',')) if (scene && scene !== '-') pack.scenes.add(scene);

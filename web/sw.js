@@ -5,8 +5,12 @@
 // over, and this worker what passes through it afterwards: each file comes over the
 // network once. A new version, replacing an older one, fills its cache whole before it
 // takes over (files the old version already had are copied, not fetched), so a page is
-// always served from one complete version.
+// always served from one complete version. Nothing is kept before its bytes are
+// checked against the name they were asked for, and every wait for the network is
+// bounded (the page's loading rule, web/page/loading.mjs, put here when the site is laid
+// out).
 'use strict';
+@LOADING@
 const VERSION = '@VERSION@';
 const CACHE = 'veltrane-' + VERSION;
 const FILES = @FILES@;
@@ -16,6 +20,25 @@ const DENSE = @DENSE@;
 const PAGE = './';
 // Named after their contents: the same name is the same bytes in any version.
 const HASHED = /\.[0-9a-f]{16}\.[a-z]+$/;
+
+// Told to the pages: a file could not be kept, the storage being full.
+const tellNotKept = async e => {
+  if (!e || (e.name !== 'QuotaExceededError' && e.code !== 22)) return;
+  for (const page of await self.clients.matchAll({ type: 'window', includeUncontrolled: true })) page.postMessage('not-kept');
+};
+const keep = (cache, request, response) => cache.put(request, response).catch(tellNotKept);
+
+// A file by the loading rule, past the browser's cache: verified bytes as a response.
+const fetchVerified = async file => {
+  const got = await loadVerified(file, { open: (url, n, signal) => fetch(new Request(url, { cache: 'reload', signal })) });
+  return new Response(got.bytes, { headers: got.type ? { 'Content-Type': got.type } : {} });
+};
+// A copy from an older version's cache, if it holds the right bytes.
+const checkedCopy = async (response, file) => {
+  if (!response) return null;
+  const bytes = new Uint8Array(await response.clone().arrayBuffer());
+  return (await faultOf(file, bytes)) ? null : response;
+};
 
 const isThisVersion = async response => response && response.ok &&
   (await response.clone().text()).includes("const VERSION = '" + VERSION + "'");
@@ -40,43 +63,42 @@ async function everyPageLoaded() {
 }
 
 self.addEventListener('install', event => {
-  event.waitUntil((async () => {
-    const cache = await caches.open(CACHE);
-    await cache.put(PAGE, await fetchPage());
-    const older = (await caches.keys()).filter(n => n.startsWith('veltrane-') && n !== CACHE);
-    const fetchFile = (file, mode) => fetch(new Request(file, { cache: mode })).then(r => {
-      if (!r.ok) throw new Error(file + ': ' + r.status);
-      return r;
-    });
-    for (const file of FILES) {
-      if (await cache.match(file)) continue;
-      if (!HASHED.test(file)) {
-        // The manifest and the icons: on a first visit only what the browser already
-        // fetched; the rest is kept when the browser asks for it through this worker.
-        if (older.length) {
-          await cache.put(file, await fetchFile(file, 'reload'));
-        } else {
-          const held = await fetch(new Request(file, { cache: 'only-if-cached', mode: 'same-origin' })).catch(() => null);
-          if (held && held.ok) await cache.put(file, held);
-        }
-      } else if (older.length) {
-        let hit = null;
-        for (const name of older) hit = hit || await (await caches.open(name)).match(file);
-        await cache.put(file, hit || await fetchFile(file, 'reload'));
-      }
-      // On a first visit the page fetches the rest itself, and it is kept as it passes.
-    }
-    for (const file of DENSE) {
-      if (await cache.match(file)) continue;
-      for (const name of older) {
-        const hit = await (await caches.open(name)).match(file);
-        if (hit) { await cache.put(file, hit); break; }
-      }
-    }
-    // The first version has no older one to mix with.
-    if (!self.registration.active || await everyPageLoaded()) await self.skipWaiting();
-  })());
+  event.waitUntil(installing().catch(async e => { await tellNotKept(e); throw e; }));
 });
+
+// The new version's cache filled whole, then the take-over when no page still loads.
+async function installing() {
+  const cache = await caches.open(CACHE);
+  await cache.put(PAGE, await fetchPage());
+  const older = (await caches.keys()).filter(n => n.startsWith('veltrane-') && n !== CACHE);
+  for (const file of FILES) {
+    if (await cache.match(file)) continue;
+    if (!HASHED.test(file)) {
+      // The manifest and the icons: on a first visit only what the browser already
+      // fetched; the rest is kept when the browser asks for it through this worker.
+      if (older.length) {
+        await cache.put(file, await fetchVerified(file));
+      } else {
+        const held = await fetch(new Request(file, { cache: 'only-if-cached', mode: 'same-origin' })).catch(() => null);
+        if (held && held.ok) await cache.put(file, held);
+      }
+    } else if (older.length) {
+      let hit = null;
+      for (const name of older) hit = hit || await checkedCopy(await (await caches.open(name)).match(file), file);
+      await cache.put(file, hit || await fetchVerified(file));
+    }
+    // On a first visit the page fetches the rest itself, and it is kept as it passes.
+  }
+  for (const file of DENSE) {
+    if (await cache.match(file)) continue;
+    for (const name of older) {
+      const hit = await checkedCopy(await (await caches.open(name)).match(file), file);
+      if (hit) { await cache.put(file, hit); break; }
+    }
+  }
+  // The first version has no older one to mix with.
+  if (!self.registration.active || await everyPageLoaded()) await self.skipWaiting();
+}
 
 self.addEventListener('message', event => {
   if (event.data !== 'loaded' || !event.source) return;
@@ -103,11 +125,18 @@ self.addEventListener('fetch', event => {
       (request.mode === 'navigate' ? await cache.match(PAGE) : null);
     if (hit) return hit;
     const response = await fetch(request);
-    // Kept as it passes; a page is kept only if it is this version's.
+    // Kept as it passes, once its bytes are the file named (an answer of the network's
+    // own, such as a captive portal's page, must not stand for the file for good); a page
+    // is kept only if it is this version's.
     if (response.status === 200) {
       const copy = response.clone();
-      const keep = request.mode === 'navigate' ? isThisVersion(copy) : Promise.resolve(true);
-      event.waitUntil(keep.then(ok => ok && cache.put(request, copy)).catch(() => {}));
+      const path = url.pathname;
+      const keeps = request.mode === 'navigate' ? isThisVersion(copy).then(ok => ok && copy)
+        : readBounded(copy, { stallMs: LOADING_RULE.stallMs, timers: self }).then(async bytes => {
+          if (await faultOf(path, bytes)) return null;
+          return new Response(bytes, { headers: { 'Content-Type': copy.headers.get('Content-Type') || '' } });
+        });
+      event.waitUntil(keeps.then(kept => kept && keep(cache, request, kept)).catch(() => {}));
     }
     return response;
   })());

@@ -199,10 +199,15 @@ test('on a first start the page shows the title before the game has come, as the
   }
 });
 
-test('a first pack that cannot come is said, not waited for in silence', async ({ page }, info) => {
-  test.skip(info.project.name !== 'desktop', 'the same on every device');
-  const index = JSON.parse(/const SITE = (\{.*\});/.exec(readFileSync(site + '/index.html', 'utf8'))[1]);
-  await page.route('**/' + index.packs[0].url, route => route.abort());
-  await page.goto('/');
-  await expect.poll(() => page.evaluate(() => window.veltrane.status()), { timeout: 20_000 }).toMatch(/^The game could not start/);
+test.describe('without the service worker, whose tries the page\'s route does not see', () => {
+  test.use({ serviceWorkers: 'block' });
+  test('a first pack that cannot come is said, not waited for in silence', async ({ page }, info) => {
+    test.skip(info.project.name !== 'desktop', 'the same on every device');
+    const index = JSON.parse(/const SITE = (\{.*\});/.exec(readFileSync(site + '/index.html', 'utf8'))[1]);
+    await page.route('**/' + index.packs[0].url, route => route.abort());
+    await page.goto('/');
+    // The cover says so after a bounded number of tries, and offers another.
+    await expect(page.locator('#loading-text')).toHaveText(/^The game could not load its files/, { timeout: 30_000 });
+    await expect(page.locator('#loading-again')).toBeVisible();
+  });
 });

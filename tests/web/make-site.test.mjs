@@ -19,6 +19,13 @@ test('the scenes a pack names are checked against the game\'s screens', () => {
   expect(unknownScenes(readPacks('title\tMainScreen,Phase_1\ta.png\n'), screens)).toEqual([]);
 });
 
+test('a pack name that a link would read otherwise is refused', () => {
+  for (const name of ['case?5#x', 'case/5', 'case 5', 'case%205', '-case', '']) {
+    expect(() => readPacks(`${name}\tMainScreen\ta.png\n`), JSON.stringify(name)).toThrow(name ? /packs.tsv:1: the pack name/ : /packs.tsv:1: want/);
+  }
+  expect(readPacks('case-5_b\tPhase_5\ta.png\n').map(p => p.name)).toEqual(['case-5_b']);
+});
+
 test('make-site stops at a misspelt scene with one line and a failing status', () => {
   const dir = mkdtempSync(join(tmpdir(), 'make-site-'));
   try {
@@ -37,6 +44,13 @@ test('make-site stops at a misspelt scene with one line and a failing status', (
     const broken = spawnSync('node', [makeSite, 'p', 'b', join(dir, 'out'), runner, 'a', packs], { encoding: 'utf8' });
     expect(broken.status).toBe(1);
     expect(broken.stderr.trim().split('\n')).toEqual([`make-site: ${runner} --screens: veltrane: no such option`]);
+    // A pack name that cannot be a link's: one line, before anything is laid out.
+    for (const name of ['case?5#x', 'case/5']) {
+      writeFileSync(packs, `title\tMainScreen\ta.png\n${name}\tPhase_1\tb.png\n`);
+      const run = spawnSync('node', [makeSite, 'p', 'b', join(dir, 'out'), runner, 'a', packs], { encoding: 'utf8' });
+      expect(run.status, name).toBe(1);
+      expect(run.stderr.trim().split('\n'), name).toEqual([`make-site: packs.tsv:2: the pack name "${name}" cannot be a file's name in a link (letters, digits, - and _)`]);
+    }
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }

@@ -11,6 +11,8 @@ import { drawsEarlyTitle, titlePlan, bandRows, FIRST_FRAME_ITEM } from '../../we
 import { makeLead } from '../../web/page/first-pack.mjs';
 import { loadInOrder } from '../../web/page/in-order.mjs';
 import { makeTapKeeper, toFrame, toPage, pictureIn } from '../../web/page/kept-tap.mjs';
+import { loadVerified, faultOf, nameHash, backoff, LOADING_RULE } from '../../web/page/loading.mjs';
+import { createHash } from 'node:crypto';
 import { inlineModules, inlinePage } from '../../web/inline-modules.mjs';
 
 test.beforeEach(({}, info) => test.skip(info.project.name !== 'desktop', 'no page needed'));
@@ -127,7 +129,7 @@ test('a pack\'s files go into the game\'s folders, its pixels to the canvas, and
     const { site: fixture, blob } = packFixture();
     const files = fakeFiles(), arrivedAt = [];
     const hook = { packs: fixture.packs.map(() => ({ received: 0, arrivedAt: 0 })) };
-    const packs = makePacks({ site: fixture, dense, hook, fetchKept: null, fs: () => files,
+    const packs = makePacks({ site: fixture, dense, hook, load: null, fs: () => files,
       onArrived: i => arrivedAt.push(i), onProgress: () => {} });
     // The dense pack counts as in on a screen that never draws it.
     expect(packs.arrived(2)).toBe(!dense);
@@ -272,6 +274,35 @@ test('under the bar, the tap is aimed at the game\'s frame as it stood, not at t
   expect(given).toEqual([[100, 100]]);
 });
 
+test('a zoom on a screen not dense brings a dense pack once, in the background, and its rasters\' headers with it', async () => {
+  for (const dense of [false, true]) {
+    const { site: fixture, blob } = packFixture();
+    const files = fakeFiles(), fetched = [];
+    const hook = { packs: fixture.packs.map(() => ({ received: 0, arrivedAt: 0 })) };
+    let arrive;
+    const load = url => { fetched.push(url); return new Promise(r => { arrive = r; }); };
+    const packs = makePacks({ site: fixture, dense, hook, load, trouble: () => null, fs: () => files,
+                              onArrived: () => {}, onProgress: () => {} });
+    await packs.install(1, blob);
+    expect(packs.wantDense('/assets/2x/none.png')).toBe(false);
+    // A dense screen has these packs already.
+    expect(packs.wantDense('/assets/2x/p.png')).toBe(!dense);
+    expect(packs.wantDense('/assets/2x/p.png')).toBe(!dense);
+    expect(fetched).toEqual(dense ? [] : ['packs/case-2x.bin']);
+    if (dense) continue;
+    // No scene waits for it, and the game does not look for its raster before it is in.
+    expect(packs.arrived(2)).toBe(true);
+    expect(files.written.has('/assets/2x/p.png')).toBe(false);
+    const pixels = packs.whenPicture('/assets/2x/p.png');
+    arrive({ bytes: new TextEncoder().encode('x') });
+    expect(await (await pixels).text()).toBe('x');
+    expect(files.written.get('/assets/2x/p.png')).toBe('DD');
+    expect(packs.denseArrivals()).toBe(1);
+    expect(packs.wantDense('/assets/2x/p.png')).toBe(false);
+    expect(fetched).toHaveLength(1);
+  }
+});
+
 test('the page draws its own title for a player whose game last drew the site\'s first frame, or on a first start', () => {
   const first = { fingerprint: 'aaaa' };
   const storage = items => () => ({ getItem: key => (key in items ? items[key] : null) });
@@ -342,4 +373,76 @@ test('the page\'s modules become one script, each module in its own scope, each 
   for (const [modules, why] of refused) expect(() => inlineModules('main.mjs', name => modules[name]), String(why)).toThrow(why);
   // The page's own modules inline, giving the page its start.
   expect(inlinePage(new URL('../../web/page/start.mjs', import.meta.url).pathname).exported).toEqual(['start']);
+});
+
+// The loading rule on answers made here: a file named after the hash of its bytes.
+const body = new TextEncoder().encode('the pack\'s bytes');
+const bodyName = 'packs/p.' + createHash('sha256').update(body).digest('hex').slice(0, 16) + '.bin';
+const rule = { tries: 4, stallMs: 40, backoffMs: 5 };
+// A response that sends `bytes` and then, if `stalls`, nothing more.
+const answer = (bytes, { status = 200, stalls = false } = {}) => new Response(new ReadableStream({
+  start(c) { c.enqueue(bytes); if (!stalls) c.close(); },
+}), { status, headers: { 'Content-Type': 'application/octet-stream' } });
+
+test('the loading rule keeps only bytes whose name and length they match, and says why not', async () => {
+  expect(nameHash(bodyName)).toMatch(/^[0-9a-f]{16}$/);
+  expect(nameHash('index.html')).toBe(null);
+  const damaged = body.slice();
+  damaged[3] ^= 1;
+  const cases = [
+    [body, body.length, null],
+    [body, undefined, null],
+    [damaged, body.length, /not the file named/],
+    [body, body.length + 1, /bytes where/],
+    [new TextEncoder().encode('<html>'), body.length, /bytes where/],
+  ];
+  for (const [bytes, length, why] of cases) {
+    const got = await faultOf(bodyName, bytes, length);
+    if (why) expect(got).toMatch(why); else expect(got).toBe(null);
+  }
+  // A name without a hash is checked for its length alone.
+  expect(await faultOf('manifest.webmanifest', damaged)).toBe(null);
+});
+
+test('the loading rule tries a bounded number of times with a growing pause, then asks, and goes on when told', async () => {
+  expect([1, 2, 3, 4].map(n => backoff(LOADING_RULE, n))).toEqual([0, 1000, 2000, 4000]);
+  const bad = [
+    ['an error status', () => answer(body, { status: 404 }), /404/],
+    ['a page of HTML', () => answer(new TextEncoder().encode('<p>sign in</p>')), /bytes where/],
+    ['a byte too many', () => answer(new Uint8Array([...body, 0])), /more than/],
+    ['a stall', () => answer(body.slice(0, 4), { stalls: true }), /nothing for 40 ms/],
+    ['no answer at all', () => new Promise(() => {}), /nothing for 40 ms/],
+    ['a network failure', () => Promise.reject(new TypeError('Failed to fetch')), /Failed to fetch/],
+  ];
+  for (const [what, fails, why] of bad) {
+    const tries = [], asked = [];
+    let well = false;
+    const got = await loadVerified(bodyName, {
+      rule, length: body.length,
+      open: (url, n) => { tries.push(n); return well ? answer(body) : fails(); },
+      onTry: t => tries.push('wait ' + t.wait),
+      giveUp: fault => { asked.push(fault.message); well = true; return Promise.resolve(); },
+    });
+    expect(new TextDecoder().decode(got.bytes), what).toBe('the pack\'s bytes');
+    // Four tries, the player asked once, then a round of one.
+    expect(tries, what).toEqual([1, 'wait 5', 2, 'wait 10', 3, 'wait 20', 4, 'wait 0', 5]);
+    expect(asked.length, what).toBe(1);
+    expect(asked[0], what).toMatch(why);
+  }
+  // With nobody to ask, the round's last fault ends it.
+  await expect(loadVerified(bodyName, { rule, open: () => answer(body, { status: 500 }) })).rejects.toThrow(/500/);
+});
+
+test('the loading rule hands on the work done beside the check only with verified bytes', async () => {
+  const besides = [];
+  let n = 0;
+  const got = await loadVerified(bodyName, {
+    rule, length: body.length,
+    open: () => (++n === 1 ? answer(body.map((b, i) => (i === 0 ? b ^ 1 : b))) : answer(body)),
+    beside: async response => { const text = await response.text(); besides.push(text); return 'compiled ' + text.length; },
+  });
+  // The damaged answer's work was done and dropped; the right one's is handed on.
+  expect(besides.length).toBe(2);
+  expect(got.beside).toBe('compiled ' + body.length);
+  expect(got.type).toBe('application/octet-stream');
 });

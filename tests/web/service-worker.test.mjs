@@ -3,8 +3,10 @@
 import { test, expect } from '@playwright/test';
 import { readFileSync } from 'node:fs';
 import vm from 'node:vm';
+import { inlinePage } from '../../web/inline-modules.mjs';
 
-const source = readFileSync(new URL('../../web/sw.js', import.meta.url), 'utf8').replace('@VERSION@', 'next')
+const loading = inlinePage(new URL('../../web/page/loading.mjs', import.meta.url).pathname).script;
+const source = readFileSync(new URL('../../web/sw.js', import.meta.url), 'utf8').replace('@LOADING@', () => loading).replace('@VERSION@', 'next')
   .replace('@FILES@', JSON.stringify(['manifest.webmanifest', 'veltrane.0123456789abcdef.wasm'])).replace('@DENSE@', '[]');
 
 // The worker with these open pages, an older version active or none.

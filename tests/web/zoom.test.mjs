@@ -162,3 +162,41 @@ test('the wheel and a trackpad\'s pinch zoom about the pointer, a right-button d
   await expect.poll(async () => (await boxOf(page, 'Bg_sp'))[0]).toBeGreaterThan(before[0] + 20);
   expect(await touchEnds(page)).toBe(ends);
 });
+
+test('zoomed 2.5x on a screen not dense, the case\'s dense pack comes in the background and the scene is drawn from it, no picture ever missing', async ({ page }, info) => {
+  test.skip(info.project.name !== 'desktop', 'a screen of one device pixel a unit');
+  await openGame(page);
+  expect(await page.evaluate(() => window.veltrane.densePack)).toBe(false);
+  await startCase1(page);
+  const askedFor = () => page.evaluate(() => window.veltrane.packs.filter(p => p.asked).map(p => p.name));
+  // Unzoomed, nothing sharper is wanted.
+  expect(await askedFor()).toEqual([]);
+  const bg = await boxOf(page, 'Bg_sp');
+  const r = await canvasRect(page);
+  await page.mouse.move(r.left + r.width * 0.5, r.top + r.height * 0.5);
+  for (let i = 0; i < 40 && width(await boxOf(page, 'Bg_sp')) / width(bg) < 2.5; i++) await page.mouse.wheel(0, -100);
+  expect(width(await boxOf(page, 'Bg_sp')) / width(bg)).toBeGreaterThanOrEqual(2.5);
+  // One pack asked for, once, the level's dense sibling.
+  await expect.poll(askedFor).toHaveLength(1);
+  const [asked] = await askedFor();
+  expect(asked).toMatch(/-2x$/);
+  await expect.poll(() => page.evaluate(n => window.veltrane.packs.find(p => p.name === n).arrivedAt > 0, asked),
+    { timeout: 15_000 }).toBe(true);
+  // The objects on show and the backdrop are drawn from 2x rasters once decoded.
+  const objects = async () => {
+    const { scenes, drawnFrom } = await dump(page);
+    const shown = [];
+    for (let i = 1; i <= 10; i++) {
+      const node = findNode(scenes[0].tree, `Finding_Obj_sp.${i}`);
+      if (node && node.visible && node.opacity > 0) shown.push(node.picture);
+    }
+    const backdrop = findNode(scenes[0].tree, 'Bg_sp').picture;
+    return { shown: shown.length, sharp: shown.filter(p => drawnFrom.includes('2x/' + p)).length,
+             backdrop: drawnFrom.includes('2x/wide/' + backdrop) || drawnFrom.includes('2x/' + backdrop) };
+  };
+  await expect.poll(async () => { const o = await objects(); return o.shown > 0 && o.sharp === o.shown && o.backdrop; },
+    { timeout: 10_000 }).toBe(true);
+  await framesPass(page, 10);
+  expect(await askedFor()).toEqual([asked]);
+  expect(await page.evaluate(() => window.veltrane.missing)).toEqual([]);
+});

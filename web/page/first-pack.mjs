@@ -17,16 +17,27 @@ export function makeLead(end) {
     },
     // A pack that came whole without its chunks being seen (no streams here).
     whole: blob => settle(blob),
+    // A try that failed before the lead was in: the next try's bytes begin it again.
+    restart() { if (chunks) { chunks = []; bytes = 0; } },
   };
 }
 
-// The whole pack as a Blob, and its lead when `leadEnd` is given (else null).
-export function fetchFirstPack({ site, fetchKept, asked, leadEnd, onBytes }) {
+// The whole pack as a Blob once verified, and its lead when `leadEnd` is given (else
+// null). `load`: the page's loader (fetching.mjs); `onTry()` before each try again.
+export function fetchFirstPack({ site, load, asked, leadEnd, onBytes, onTry }) {
   const lead = leadEnd ? makeLead(leadEnd) : null;
-  const pack = fetchKept(site.packs[0].url, chunk => {
-    onBytes(chunk);
-    if (lead) lead.take(chunk);
-  }, asked).then(r => r.blob());
+  const first = site.packs[0];
+  const pack = load(first.url, {
+    asked, length: first.bytes,
+    onBytes(chunk) {
+      onBytes(chunk);
+      if (lead) lead.take(chunk);
+    },
+    onTry() {
+      if (lead) lead.restart();
+      if (onTry) onTry();
+    },
+  }).then(got => new Blob([got.bytes]));
   if (lead) pack.then(lead.whole, () => {});
   return { pack, lead: lead && lead.lead };
 }

@@ -44,5 +44,6 @@ export function makeGate({ site, packs, bar, waits, clock = performance }) {
   }
   // Nothing to wait for when no change is held; else a promise of its release.
   const free = () => (held ? new Promise(resolve => freed.push(resolve)) : null);
-  return { sceneReady, update, holding: () => !!held, free };
+  // `waitsFor(i)`: whether the held change waits for pack i.
+  return { sceneReady, update, holding: () => !!held, free, waitsFor: i => !!held && held.packs.includes(i) };
 }

@@ -4,9 +4,10 @@
 // the packs about in order.
 
 // Runs `load(item)` for each item in order, at most `width` at once; `load` answers a
-// promise (one that never fails: a pack tries again on its own). Before each start a lane
-// waits for `turn()` (a promise, or nothing to wait for): while a scene waits for its
-// packs, nothing new shares the link with them. Settles once all are in.
+// promise that never fails (a pack that could not load is left for the scene that needs
+// it). Before each start a lane waits for `turn()` (a promise, or nothing to wait for):
+// while a scene waits for its packs, nothing new shares the link with them. Settles once
+// all are in.
 export function loadInOrder(items, load, width, turn = () => null) {
   let next = 0;
   const lane = async () => {

@@ -9,8 +9,6 @@ export const ASSETS = '/assets/';
 
 // The longest slice of a pack's file writing, in milliseconds.
 const kSliceMs = 6;
-// A failed pack is fetched again from the start after this long.
-const kRetryMs = 3000;
 // Background packs in flight at once: on a phone's network (150 ms before each first
 // byte) two left the link idle about 0.8 s of a 20 s first visit, three 0.2 s.
 export const kPacksInFlight = 3;
@@ -43,7 +41,7 @@ function promised() {
 // Writes a pack's files into the game's file system and its pictures' pixels into the
 // store; `state` is what makePacks keeps.
 async function installPack(state, i, blob) {
-  const { site, dense, hook, fs, clock, pictures, arrivals } = state;
+  const { site, dense, hook, fs, clock, pictures, arrivals, denseHeaders } = state;
   const pack = site.packs[i];
   // The game's files from one read of the whole pack: the first holds hundreds of
   // small ones, and a read each would cost the start more than the bytes do.
@@ -55,8 +53,9 @@ async function installPack(state, i, blob) {
     await pause();
     const path = ASSETS + name;
     if (kind === 'p') { pictures.set(path, blob.slice(offset, offset + length, type || '')); continue; }
-    // A dense raster's header: the game looks for the dense rasters on dense screens only.
-    if (kind === 'd' && !dense) continue;
+    // A dense raster's header: the game looks for the dense rasters on dense screens only,
+    // elsewhere kept for a zoom that asks for its pack.
+    if (kind === 'd' && !dense) { denseHeaders.set(path, whole.slice(offset, offset + length)); continue; }
     for (const folder of foldersOf(path)) {
       try { fs().mkdir(folder); } catch (e) { /* there already */ }
     }
@@ -65,22 +64,56 @@ async function installPack(state, i, blob) {
     const waiter = i > 0 && arrivals.get(path);
     if (waiter) { arrivals.delete(path); waiter.resolve(); }
   }
+  // A dense pack a zoom asked for: the game finds its rasters once their headers are in.
+  if (!dense && pack.dense) {
+    for (const [name, kind] of pack.files) {
+      const header = kind === 'p' && denseHeaders.get(ASSETS + name);
+      if (!header) continue;
+      for (const folder of foldersOf(ASSETS + name)) {
+        try { fs().mkdir(folder); } catch (e) { /* there already */ }
+      }
+      fs().writeFile(ASSETS + name, header);
+    }
+    state.denseIn.add(i);
+  }
   state.arrived[i] = true;
   hook.packs[i].arrivedAt = clock.now();
   state.done[i].resolve();
   state.onArrived(i);
 }
 
-// `dense`: whether this screen draws the dense rasters; `fs()`: the game's file system
-// once it runs; `onArrived(i)` after a pack is in; `onProgress()` as a pack's bytes come;
-// `leaving()`: the player is leaving the page (a failed fetch is then no news).
-export function makePacks({ site, dense, hook, fetchKept, fs, onArrived, onProgress, leaving = () => false,
+// A zoom on a screen not dense wants the dense raster at `path`: its pack is fetched in
+// the background, once; true while it is coming.
+function wantDense({ state, asked, started, loadPack }, path) {
+  const { site, dense, hook, pictures } = state;
+  const i = site.packs.findIndex(p => p.dense && p.files.some(f => f[1] === 'p' && ASSETS + f[0] === path));
+  if (i < 0 || dense || state.denseIn.has(i)) return false;
+  if (!asked.has(i)) {
+    // It counts as in all along: no scene waits for it.
+    asked.add(i);
+    started[i] = null;
+    for (const [name, kind] of site.packs[i].files) if (kind === 'p') pictures.set(ASSETS + name, null);
+    hook.packs[i].asked = true;
+    loadPack(i);
+  }
+  return true;
+}
+
+// `dense`: whether this screen draws the dense rasters; `load`: the page's loader
+// (fetching.mjs); `trouble(i)`: whom a failing pack i tells, a scene waiting for it
+// (null: none, and the pack is left for a scene that needs it to ask again); `fs()`: the
+// game's file system once it runs; `onArrived(i)` after a pack is in; `onProgress()` as a
+// pack's bytes come; `leaving()`: the player is leaving the page (a failed fetch is then
+// no news).
+export function makePacks({ site, dense, hook, load, trouble, fs, onArrived, onProgress, leaving = () => false,
                             clock = performance }) {
   const wanted = wantedOn(dense);
   const state = {
     site, dense, hook, fs, onArrived, clock,
     pictures: new Map(),   // path -> Blob of the pixels; null while its pack is coming
     arrivals: new Map(),   // path -> {promise, resolve}, for sounds still to come
+    denseHeaders: new Map(), // path -> bytes of a dense raster's header, on a screen not dense
+    denseIn: new Set(),    // dense packs in that a zoom asked for
     arrived: site.packs.map(pack => !wanted(pack)),
     done: site.packs.map(() => promised()),
   };
@@ -93,24 +126,29 @@ export function makePacks({ site, dense, hook, fetchKept, fs, onArrived, onProgr
     }
   });
   const install = (i, blob) => installPack(state, i, blob);
+  const asked = new Set();   // dense packs a zoom asked for, on a screen not dense
 
   function loadPack(i) {
     if (started[i]) return started[i];
     const pack = site.packs[i];
-    if (!wanted(pack)) return started[i] = Promise.resolve();
-    const attempt = () => fetchKept(pack.url, chunk => { hook.packs[i].received += chunk.byteLength; onProgress(); })
-      .then(r => r.blob())
-      .then(blob => {
-        if (blob.size !== pack.bytes) throw new Error(pack.url + ': ' + blob.size + ' bytes');
-        return install(i, blob);
-      })
-      .catch(e => {
-        // Offline or a failed response: try again a little later, from the start.
-        hook.packs[i].received = 0;
-        if (!leaving()) console.warn('pack ' + pack.name + ': ' + e.message);
-        return new Promise(r => setTimeout(r, kRetryMs)).then(attempt);
-      });
-    return started[i] = attempt();
+    if (!wanted(pack) && !asked.has(i)) return started[i] = Promise.resolve();
+    const told = () => trouble(i);
+    const round = load(pack.url, {
+      length: pack.bytes,
+      onBytes: chunk => { hook.packs[i].received += chunk.byteLength; onProgress(); },
+      onTry: () => { hook.packs[i].received = 0; onProgress(); },
+      trouble: {
+        retrying: fault => { const t = told(); if (t) t.retrying(fault); },
+        // Nobody waits for it: the round ends, and the next scene that needs the pack
+        // asks for it again.
+        giveUp: fault => { const t = told(); return t ? t.giveUp(fault, pack.url) : Promise.reject(fault); },
+      },
+    });
+    return started[i] = round.then(got => install(i, new Blob([got.bytes])), e => {
+      started[i] = null;
+      hook.packs[i].received = 0;
+      if (!leaving()) console.warn('pack ' + pack.name + ': ' + e.message);
+    });
   }
 
   return {
@@ -128,6 +166,10 @@ export function makePacks({ site, dense, hook, fetchKept, fs, onArrived, onProgr
     loadRest(turn, width = kPacksInFlight) {
       return loadInOrder(site.packs.map((p, i) => i).slice(1), loadPack, width, turn);
     },
+    // A zoom on a screen not dense wants the dense raster at `path`: its pack is fetched
+    // in the background, once; true while it is coming.
+    wantDense: path => wantDense({ state, asked, started, loadPack }, path),
+    denseArrivals: () => state.denseIn.size,
     // A picture's pixels once its pack is in; undefined for a file no pack holds.
     whenPicture(path) {
       const i = site.packs.findIndex(p => p.files.some(f => f[1] === 'p' && ASSETS + f[0] === path));

@@ -5,13 +5,15 @@ import { fitCanvas } from './fit.mjs';
 import { isDenseScreen } from './dense.mjs';
 import { makeStatusLine } from './status.mjs';
 import { makeHook, recordMessage, recordCost, recordPicture } from './test-hook.mjs';
-import { makeFetcher, watchLeaving } from './fetching.mjs';
+import { makeLoader, watchLeaving } from './fetching.mjs';
+import { LOADING_RULE } from './loading.mjs';
+import { waitingBar, loadingBar, makeTrouble, WORDS } from './bars.mjs';
 import { makePacks, ASSETS } from './packs.mjs';
 import { makeGate } from './gate.mjs';
 import { drawsEarlyTitle, keepFirstFrame, drawEarlyTitle } from './early-title.mjs';
 import { fetchFirstPack } from './first-pack.mjs';
 import { makeModule, runScript } from './wasm-glue.mjs';
-import { registerWorker, whenControlled, makeMoment } from './worker.mjs';
+import { registerWorker, whenControlled, makeMoment, findNewVersion } from './worker.mjs';
 import { makeTapKeeper, toFrame, toPage } from './kept-tap.mjs';
 
 const byId = id => document.getElementById(id);
@@ -33,7 +35,7 @@ function fitPage(canvas) {
 // the service worker, then the home screen's manifest and the icons, asked for once the
 // worker runs the page so that it keeps them as they pass. The page's icon is set last:
 // a link added after it makes the browser ask for it again, before the worker has kept it.
-function afterFirstFrame(status, loaded) {
+function afterFirstFrame(status, loaded, notKept) {
   const linkIcons = () => {
     for (const [rel, href] of [['manifest', 'manifest.webmanifest'], ['apple-touch-icon', 'icon-192.png']]) {
       const link = document.createElement('link');
@@ -43,23 +45,7 @@ function afterFirstFrame(status, loaded) {
     }
     byId('icon').href = 'icon-192.png';
   };
-  if (registerWorker(status, loaded)) whenControlled(linkIcons); else linkIcons();
-}
-
-// The bar over a scene that waits for its pack.
-function waitingBar() {
-  const waiting = byId('waiting'), progress = byId('waiting-progress'), text = byId('waiting-text');
-  return {
-    show() { text.textContent = 'Loading\u2026'; waiting.classList.add('shown'); },
-    hide: () => waiting.classList.remove('shown'),
-    set: share => { progress.value = share; },
-    // Over the page's own title: the game is coming, with no share to tell.
-    coming() {
-      text.textContent = 'The game is coming\u2026';
-      progress.removeAttribute('value');
-      waiting.classList.add('shown');
-    },
-  };
+  if (registerWorker(status, loaded, notKept)) whenControlled(linkIcons); else linkIcons();
 }
 
 // Taps the game cannot take yet are kept for it (kept-tap.mjs): the presses are kept
@@ -102,20 +88,8 @@ function keepTaps(canvas, site) {
   return keeper;
 }
 
-// The loading cover's bar follows the first pack, a frame at a time.
-function loadingBar(total) {
-  const progress = byId('progress');
-  let bytes = 0, due = false;
-  return chunk => {
-    bytes += chunk.byteLength;
-    if (due) return;
-    due = true;
-    requestAnimationFrame(() => { due = false; progress.value = Math.min(1, bytes / total); });
-  };
-}
-
 // The page's side of the game's backend (library_*.js call it).
-function gameSide({ canvas, hook, status, packs, gate, bar, title, loaded, keeper }) {
+function gameSide({ canvas, hook, status, packs, gate, bar, title, trouble, loaded, keeper, notKept }) {
   return {
     message(kind, text) { recordMessage(hook, kind, text); console.log(text); },
     status: status.show,
@@ -126,8 +100,9 @@ function gameSide({ canvas, hook, status, packs, gate, bar, title, loaded, keepe
         if (window.veltraneKeepFrames) hook.firstFrameImage = canvas.toDataURL();
         byId('loading').style.display = 'none';
         if (title.drawn && !gate.holding()) bar.hide();
+        trouble.moved();
         packs.loadRest(gate.free);
-        afterFirstFrame(status.show, loaded);
+        afterFirstFrame(status.show, loaded, notKept);
       }
       recordCost(hook, ms);
       // Outside the game's frame: the tap goes through the game's own handlers.
@@ -152,23 +127,45 @@ function gameSide({ canvas, hook, status, packs, gate, bar, title, loaded, keepe
     isDense: path => path.startsWith(ASSETS + '2x/'),
     missed: path => hook.missing.push(path),
     whenPicture: packs.whenPicture,
+    wantDense: packs.wantDense,
+    denseArrivals: packs.denseArrivals,
     arrival: packs.arrival,
   };
 }
 
 // The title the page draws: once it is all drawn, the cover lifts and the bar says the
-// game is coming.
-function showTitle({ canvas, site, lead, hook, bar, title }) {
+// game is coming. A canvas re-fitted before the game's first frame (a resize, a turn)
+// is blank: the title is drawn again at its new size.
+function showTitle({ canvas, site, lead, hook, bar, title, trouble }) {
   const files = new Map(site.packs[0].files.filter(f => f[1] === 'p').map(f => [f[0], f]));
-  lead.then(blob => drawEarlyTitle(canvas, site.first, blob, files, () => hook.firstFrameAt > 0)).then(drawn => {
-    if (!drawn) return;
+  const game = () => hook.firstFrameAt > 0;
+  const shown = () => {
     title.drawn = true;
     hook.titleShownAt = performance.now();
     if (window.veltraneKeepFrames) hook.titleImage = canvas.toDataURL();
     byId('loading').style.display = 'none';
     bar.coming();
+    trouble.moved();
+  };
+  const refitted = () => new Promise(resolve => {
+    window.addEventListener('resize', resolve, { once: true });
+    window.addEventListener('orientationchange', resolve, { once: true });
+  });
+  lead.then(async blob => {
+    while (!game()) {
+      // False when the game drew first or the canvas was re-fitted meanwhile.
+      const drawn = await drawEarlyTitle(canvas, site.first, blob, files, game);
+      if (!drawn) continue;
+      if (!title.drawn) shown();
+      hook.titleDraws = (hook.titleDraws || 0) + 1;
+      await refitted();
+    }
   }).catch(e => console.warn('the title before the game: ' + e.message));
 }
+
+// The loading rule's figures; a test may set window.veltraneLoadingRule before the page
+// runs to shorten them.
+const loadingRule = () => Object.assign({}, LOADING_RULE, window.veltraneLoadingRule || {});
 
 export function start(site, version) {
   const canvas = byId('game');
@@ -176,33 +173,48 @@ export function start(site, version) {
   const statusLine = makeStatusLine(byId('status'));
   const status = statusLine;
   const hook = window.veltrane = makeHook(site, version, statusLine.text);
-  const fetchKept = makeFetcher('veltrane-' + version);
+  const bar = waitingBar(byId);
+  const trouble = makeTrouble({ byId, bar, newVersion: fault => findNewVersion(fault, version) });
+  let toldNotKept = false;
+  const notKept = () => { if (!toldNotKept) { toldNotKept = true; status.keep(WORDS.notKept); } };
+  const leaving = watchLeaving();
+  const load = makeLoader({ cacheName: 'veltrane-' + version, trouble, rule: loadingRule(), onQuota: notKept, leaving });
   const dense = hook.densePack = isDenseScreen(window.devicePixelRatio, window.innerWidth, window.innerHeight, site.view);
   const loaded = makeMoment();
-  const packs = makePacks({ site, dense, hook, fetchKept, fs: () => window.Module.FS, leaving: watchLeaving(),
+  const packs = makePacks({ site, dense, hook, load, fs: () => window.Module.FS, leaving,
+    // A failing pack tells the player only while a scene waits for it.
+    trouble: i => (gate.waitsFor(i) ? trouble : null),
     onProgress: () => gate.update(),
-    onArrived: () => { if (packs.allArrived()) { hook.allPacksAt = performance.now(); loaded.arrive(); } } });
-  const bar = waitingBar();
-  const gate = makeGate({ site, packs, bar, waits: hook.waits });
+    onArrived: () => { if (packs.allArrived() && !loaded.done()) { hook.allPacksAt = performance.now(); loaded.arrive(); } } });
+  // The bar's trouble goes with the bar.
+  const gateBar = { ...bar, show: bar.waitFor, hide: () => { bar.hide(); trouble.calm(); } };
+  const gate = makeGate({ site, packs, bar: gateBar, waits: hook.waits });
 
   // On a start whose title the page can draw, the game is asked for once the title's
   // pictures are in, so that they have the whole link; otherwise side by side.
   const drawsTitle = hook.drawsTitle = drawsEarlyTitle(site.first, storage);
-  const first = fetchFirstPack({ site, fetchKept, asked: window.veltraneFirstPack,
-    leadEnd: drawsTitle ? site.first.end : 0, onBytes: loadingBar(site.packs[0].bytes) });
+  const cover = loadingBar(byId('progress'), site.packs[0].bytes);
+  const first = fetchFirstPack({ site, load, asked: window.veltraneFirstPack,
+    leadEnd: drawsTitle ? site.first.end : 0, onBytes: cover.take, onTry: cover.restart });
   packs.startFirst(first.pack);
   const title = { drawn: false };
-  if (drawsTitle) showTitle({ canvas, site, lead: first.lead, hook, bar, title });
-  // A first pack that fails lets the game's start go on, to say so.
-  const gameDue = drawsTitle ? Promise.race([first.lead, first.pack.then(() => {}, () => {})]) : Promise.resolve();
-  const scriptFile = gameDue.then(() => fetchKept(site.js)).then(r => r.blob());
-  const wasmFile = gameDue.then(() => fetchKept(site.wasm));
+  if (drawsTitle) showTitle({ canvas, site, lead: first.lead, hook, bar, title, trouble });
+  const gameDue = drawsTitle ? Promise.race([first.lead, first.pack]) : Promise.resolve();
+  const scriptFile = gameDue.then(() => load(site.js, { length: site.jsBytes })).then(got => new Blob([got.bytes]));
+  const wasmFile = gameDue.then(() => load(site.wasm, { length: site.wasmBytes, beside: compileWasm }));
   byId('loading-text').textContent = 'Loading the game\u2026';
 
   const keeper = keepTaps(canvas, site);
-  const side = gameSide({ canvas, hook, status, packs, gate, bar, title, loaded, keeper });
+  const side = gameSide({ canvas, hook, status, packs, gate, bar: gateBar, title, trouble, loaded, keeper, notKept });
   window.Module = makeModule({ canvas, site, hook, status: status.show, wasmFile, firstPack: first.pack,
     install: packs.install, side });
   runScript(scriptFile, hook, status.show);
   window.addEventListener('error', e => status.show('The game stopped: ' + e.message));
 }
+
+// The code compiled as it streams in, off the main thread, beside the check of its bytes;
+// null where the answer cannot be compiled as it streams (its type not said), which the
+// verified bytes then are.
+const compileWasm = response => (WebAssembly.compileStreaming
+  ? WebAssembly.compileStreaming(response).catch(() => null)
+  : null);

@@ -1,20 +1,21 @@
 // The game's wasm glue: what emscripten's script asks of the page (window.Module), and
 // the script itself run from a URL of its bytes.
 
-// `wasmFile`: the response of the wasm; `firstPack`: the first pack's Blob; `install`
+// `wasmFile`: the wasm once verified; `firstPack`: the first pack's Blob; `install`
 // writes it; `side`: the page's side of the backend (Module.veltranePage).
 export function makeModule({ canvas, site, hook, status, wasmFile, firstPack, install, side }) {
   const failed = e => status('The game could not start: ' + e.message);
   return {
     canvas,
     locateFile: path => (path.endsWith('.wasm') ? site.wasm : path),
-    // Compiled while it streams in, off the main thread, through no counter of ours (its
-    // size as served is not known when it comes compressed).
+    // `wasmFile`: {bytes, beside}, the verified code and its module as compiled while it
+    // streamed in (null when it could not be).
     instantiateWasm(imports, done) {
-      wasmFile.then(response => (WebAssembly.instantiateStreaming
-        ? WebAssembly.instantiateStreaming(response, imports)
-        : response.arrayBuffer().then(bytes => WebAssembly.instantiate(bytes, imports))))
-        .then(result => { hook.timings.wasm = performance.now(); done(result.instance, result.module); })
+      wasmFile.then(got => (got.beside ? got.beside : WebAssembly.compile(got.bytes)))
+        .then(module => WebAssembly.instantiate(module, imports).then(instance => {
+          hook.timings.wasm = performance.now();
+          done(instance, module);
+        }))
         .catch(failed);
       return {};
     },

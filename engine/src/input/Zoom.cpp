@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "engine/scene/DrawnChanges.hpp"
 #include "engine/scene/Node.hpp"
 
 namespace eng {
@@ -25,7 +27,37 @@ float shiftInto(float lo, float hi, float windowLo, float windowHi)
     return 0;
 }
 
+// Counts a change of what the zoomed part shows when the scale or offset moved.
+class Moving {
+public:
+    Moving(const float& scale, const Vec2& offset) : m_scale(scale), m_offset(offset), m_was{scale, offset} {}
+    ~Moving()
+    {
+        if (!(m_scale == m_was.first) || !(m_offset == m_was.second)) noteDrawnChange();
+    }
+    Moving(const Moving&) = delete;
+    Moving& operator=(const Moving&) = delete;
+
+private:
+    const float& m_scale;
+    const Vec2& m_offset;
+    std::pair<float, Vec2> m_was;
+};
+
 } // namespace
+
+Zoom& Zoom::operator=(const Zoom& other)
+{
+    m_bounds = other.m_bounds;
+    m_scale = other.m_scale;
+    m_offset = other.m_offset;
+    m_glideFrom = other.m_glideFrom;
+    m_glideTo = other.m_glideTo;
+    m_glideLength = other.m_glideLength;
+    m_glideLeft = other.m_glideLeft;
+    noteDrawnChange();
+    return *this;
+}
 
 Rect Zoom::boxInView(Rect box) const
 {
@@ -44,6 +76,7 @@ Vec2 Zoom::clamped(Vec2 offset) const
 void Zoom::zoomAbout(Vec2 focus, float factor)
 {
     if (!(factor > 0) || !std::isfinite(factor) || !std::isfinite(focus.x) || !std::isfinite(focus.y)) return;
+    const Moving moving(m_scale, m_offset);
     const Vec2 under = toPart(focus);
     m_scale = std::clamp(m_scale * factor, 1.0f, kLargestScale);
     // Snap onto 1 so that a pinch back out ends on the exact identity.
@@ -55,12 +88,14 @@ void Zoom::zoomAbout(Vec2 focus, float factor)
 void Zoom::panBy(Vec2 delta)
 {
     if (!std::isfinite(delta.x) || !std::isfinite(delta.y)) return;
+    const Moving moving(m_scale, m_offset);
     m_offset = clamped(m_offset + delta);
     m_glideLeft = 0;
 }
 
 void Zoom::reset()
 {
+    const Moving moving(m_scale, m_offset);
     m_scale = 1.0f;
     m_offset = {};
     m_glideLeft = 0;
@@ -69,6 +104,7 @@ void Zoom::reset()
 void Zoom::glideToShow(Rect box, Rect window, Ticks duration)
 {
     if (m_scale == 1.0f) return;
+    const Moving moving(m_scale, m_offset);
     const Rect drawn = boxInView(box);
     const Vec2 shift{shiftInto(drawn.x0, drawn.x1, window.x0, window.x1),
                      shiftInto(drawn.y0, drawn.y1, window.y0, window.y1)};
@@ -86,6 +122,7 @@ void Zoom::glideToShow(Rect box, Rect window, Ticks duration)
 void Zoom::advance(Ticks dt)
 {
     if (m_glideLeft <= 0 || dt <= 0) return;
+    const Moving moving(m_scale, m_offset);
     m_glideLeft = std::max<Ticks>(0, m_glideLeft - dt);
     // Eased in and out; it ends exactly on its target.
     const float t = 1.0f - static_cast<float>(m_glideLeft) / static_cast<float>(m_glideLength);

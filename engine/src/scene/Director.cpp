@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/scene/DrawnChanges.hpp"
 
 namespace eng {
 
@@ -25,6 +26,7 @@ void Director::runWithScene(std::unique_ptr<Scene> scene)
     if (m_observer) m_observer->onScene("run", scene->className());
     if (m_stack.empty()) {
         ++m_sceneChanges;
+        noteDrawnChange();
         m_stack.push_back(std::move(scene));
     } else {
         request(Pending::Kind::Replace, std::move(scene), 0, nullptr);
@@ -68,6 +70,7 @@ void Director::applyPendingChange()
     Pending pending = std::move(m_pending);
     m_pending = Pending{};
     ++m_sceneChanges;
+    noteDrawnChange();
     finishFade();
     switch (pending.kind) {
     case Pending::Kind::Replace:
@@ -92,7 +95,10 @@ void Director::applyPendingChange()
 
 void Director::finishFade()
 {
-    if (m_fadingOut) ++m_sceneChanges;
+    if (m_fadingOut) {
+        ++m_sceneChanges;
+        noteDrawnChange();
+    }
     m_fadingOut.reset();
     m_fadeLength = 0;
     m_fadeElapsed = 0;
@@ -171,6 +177,7 @@ void Director::stepFrame()
         collect(*m_fadingOut, m_visitList);
         for (Node* node : m_visitList) node->advanceActions(m_frameInterval);
         m_fadeElapsed += m_frameInterval;
+        noteDrawnChange(); // the fade darkens or lightens
         if (m_fadeElapsed >= m_fadeLength) finishFade();
     }
     if (Scene* scene = runningScene()) advanceScene(*scene, m_frameInterval);

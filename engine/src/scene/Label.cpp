@@ -11,6 +11,7 @@ void Label::setText(std::string text)
 {
     if (text == m_def.text) return;
     m_def.text = std::move(text);
+    noteDrawnChange();
     measure();
 }
 

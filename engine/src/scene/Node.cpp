@@ -30,6 +30,7 @@ Node::~Node()
 {
     // Children first, so that their listeners go before ours.
     m_children.clear();
+    noteDrawnChange();
     if (hasEngine()) engine().touches().removeListenersOf(*this);
 }
 
@@ -41,6 +42,7 @@ void Node::adopt(std::unique_ptr<Node> child, int z)
     Node* raw = child.get();
     m_children.push_back(std::move(child));
     sortChild(raw);
+    noteDrawnChange();
 }
 
 // Keeps m_children ordered by (z, arrival): the drawing order.
@@ -63,6 +65,7 @@ void Node::setZ(int z)
     // A reordered node comes in front of the others of its z.
     m_arrival = nextArrival();
     if (m_parent) m_parent->sortChild(this);
+    noteDrawnChange();
 }
 
 Node* Node::findByName(std::string_view name) const

@@ -15,7 +15,12 @@ ParticleSystem::ParticleSystem(std::string file) : m_file(std::move(file))
 void ParticleSystem::advanceActions(Ticks dt)
 {
     Node::advanceActions(dt);
-    if (m_simulation) m_simulation->advance(dt, position().x, position().y);
+    if (!m_simulation) return;
+    const bool hadParticles = !m_simulation->particles().empty();
+    m_simulation->advance(dt, position().x, position().y);
+    // Particles out move every step; an effect with none out and none emitted shows
+    // the same nothing.
+    if (hadParticles || !m_simulation->particles().empty()) noteDrawnChange();
 }
 
 void ParticleSystem::describe(JsonWriter& out) const

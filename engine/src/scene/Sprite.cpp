@@ -9,6 +9,7 @@ Sprite::Sprite(std::string picture) { setPicture(std::move(picture)); }
 
 void Sprite::setPicture(std::string picture)
 {
+    if (picture != m_picture) noteDrawnChange();
     m_picture = std::move(picture);
     setContentSize(engine().assets().picture(m_picture).size);
 }

@@ -14,6 +14,7 @@
 #include "engine/backend/ViewPlacement.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/scene/DrawnChanges.hpp"
 #include "engine/scene/Label.hpp"
 
 namespace eng {
@@ -283,8 +284,15 @@ void DesktopSession::draw()
 {
     letGoOfUnusedPictures();
     const auto start = std::chrono::steady_clock::now();
-    drawWithNotice();
-    m_canvas->present();
+    // No node, zoom or scene changed since a frame that changed nothing, and the canvas
+    // would draw that frame the same: the window shows it already.
+    const bool still = !m_redraw && m_noticeUntil == 0 && drawnChanges() == m_drawnChanges && m_canvas->atRest();
+    if (!still) {
+        m_drawnChanges = drawnChanges();
+        drawWithNotice();
+        m_canvas->present();
+        ++m_statistics.looked;
+    }
     if (m_options.measure) m_statistics.drawMs.push_back(millisecondsSince(start));
     ++m_statistics.draws;
     m_redraw = false;
@@ -300,8 +308,7 @@ void DesktopSession::draw()
 void DesktopSession::turn()
 {
     Director& director = m_engine->director();
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event);
+    takeEvents();
     m_input->poll();
     m_audio->update();
     const Uint64 now = SDL_GetPerformanceCounter();
@@ -328,7 +335,25 @@ void DesktopSession::turn()
         m_toPreload.erase(m_toPreload.begin());
         return;
     }
-    if (waitMs > 0 && SDL_WaitEventTimeout(&event, waitMs)) handle(event);
+    if (waitMs <= 0) return;
+    if (director.isFrameLoopRunning() && !m_minimised) {
+        // The next turn takes what came meanwhile, before the step it is due for: as
+        // soon as anything of it could be drawn. Waiting for events instead would ask
+        // the window system for them on every wake as well.
+        SDL_Delay(static_cast<Uint32>(waitMs));
+        return;
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, waitMs)) handle(event);
+}
+
+void DesktopSession::takeEvents()
+{
+    // One look at the window system a turn: SDL_PollEvent would look again for each
+    // event, and once more to find there is none.
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
 }
 
 void DesktopSession::frames(long count)

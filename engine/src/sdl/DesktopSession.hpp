@@ -43,7 +43,8 @@ public:
     void frames(long count);
     // Handles one event as if it came from the window.
     void handle(const SDL_Event& event);
-    // Draws the current frame now and presents it.
+    // Draws the current frame now and presents it; a frame that nothing can have
+    // changed since one that changed nothing is not looked at.
     void draw();
     // The window's drawn pixels, RGBA32; null on failure. The caller frees it.
     SDL_Surface* readPixels();
@@ -60,6 +61,7 @@ public:
     struct Statistics {
         long steps = 0;
         long draws = 0;
+        long looked = 0; // of the draws, those that walked the scene (the rest found it still)
         std::vector<double> drawMs; // with --measure: each drawn frame, drawing and presenting
         double firstFrameMs = -1;   // from the process start
         double firstFrameCpu = -1;  // CPU seconds of the process when it was shown
@@ -76,6 +78,7 @@ private:
     void toForeground();
     void keyDown(const SDL_KeyboardEvent& key);
     void letGoOfUnusedPictures();
+    void takeEvents();
 
     void settingsChanged(std::string_view op);
     void drawWithNotice(); // the game's frame, and the notice over it while it shows
@@ -109,6 +112,7 @@ private:
     Uint64 m_last = 0;
     FramePacer m_pacer;
     std::uint64_t m_sceneChanges = ~std::uint64_t(0);
+    std::uint64_t m_drawnChanges = 0; // the scenes' count of changes at the last frame looked at
     Statistics m_statistics;
 };
 

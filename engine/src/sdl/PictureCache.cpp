@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "engine/backend/ViewPlacement.hpp"
 #include "engine/core/Log.hpp"
@@ -189,7 +190,20 @@ void PictureCache::makeSized(Picture& p, const Raster& raster, int w, int h, boo
 
 void PictureCache::draw(std::string_view name, const Placement& placement, Uint8 alpha)
 {
+    const size_t known = m_pictures.size();
     Picture& p = picture(name);
+    if (m_pictures.size() != known) m_settled = false;
+    // What a later draw of the same placement would find otherwise.
+    const auto state = [&p] {
+        return std::make_tuple(p.denseTried, p.baseUnloaded, p.sized, p.lastW, p.lastH, p.lastDense, p.steadyDraws);
+    };
+    const auto before = state();
+    drawOf(p, name, placement, alpha);
+    if (state() != before) m_settled = false;
+}
+
+void PictureCache::drawOf(Picture& p, std::string_view name, const Placement& placement, Uint8 alpha)
+{
     const float enlarged = std::max(placement.dst.w / float(std::max(1, p.base.width)),
                                     placement.dst.h / float(std::max(1, p.base.height)));
     if (enlarged > kDenseFromScale && !p.denseTried) {

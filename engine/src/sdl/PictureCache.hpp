@@ -37,6 +37,10 @@ public:
 
     // Adds the copies that draw the picture at `placement` to the frame.
     void draw(std::string_view name, const Placement& placement, Uint8 alpha);
+    // Whether the draws since beginFrame() left every picture as it was: drawn the
+    // same way again, none would be drawn differently (a sized copy on its way).
+    void beginFrame() { m_settled = true; }
+    bool settled() const { return m_settled; }
 
     bool holds(std::string_view name) const { return m_pictures.count(name) != 0; }
     bool holdsDense(std::string_view name) const;
@@ -69,6 +73,7 @@ private:
     };
 
     Picture& picture(std::string_view name);
+    void drawOf(Picture& picture, std::string_view name, const Placement& placement, Uint8 alpha);
     Raster load(const std::string& path, bool reportFailure);
     void release(Picture& picture);
     void releaseSized(Picture& picture);
@@ -82,6 +87,7 @@ private:
     bool m_smooth;
     PictureDecoder* m_decoder = nullptr;
     std::map<std::string, Picture, std::less<>> m_pictures;
+    bool m_settled = true;
 };
 
 } // namespace eng

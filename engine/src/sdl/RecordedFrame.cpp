@@ -61,6 +61,16 @@ void RecordedFrame::retire(SDL_Texture* texture)
     forgetBackdrop();
     forgetLayer();
     m_lastCommands.clear();
+    m_unchanged = false;
+}
+
+bool RecordedFrame::atRest() const
+{
+    if (!m_unchanged || m_collecting || m_layerPicture || !m_graveyard.empty()) return false;
+    // Without anything that keeps the frame, a frame that changed nothing is skipped
+    // before any backdrop is made.
+    if (!keeps()) return m_outputHoldsLast;
+    return m_keptHoldsLast && (m_lastCommands.size() < kFewestBackdropCopies || m_backdropCopies == m_lastCommands.size());
 }
 
 void RecordedFrame::forgetLayer()
@@ -186,6 +196,7 @@ void RecordedFrame::drawMovedLayer()
         m_target = nullptr;
     }
     m_moved = true;
+    m_unchanged = false;
     m_framesSinceMoved = 0;
     m_skipped = false;
     m_partial = false;
@@ -211,6 +222,7 @@ void RecordedFrame::forgetBackdrop()
 void RecordedFrame::setFit(const WindowFit& fit)
 {
     m_fit = fit;
+    m_unchanged = false;
     m_keptHoldsLast = false;
     m_outputHoldsLast = false;
     forgetBackdrop();
@@ -398,6 +410,7 @@ void RecordedFrame::finish()
     const bool unchanged = m_graveyard.empty() && common == m_commands.size() &&
                            common == m_lastCommands.size() && sameColor(m_clearColor, m_lastClearColor);
     m_skipped = false;
+    m_unchanged = unchanged;
     if (!keeps() && m_outputHoldsLast && unchanged) {
         m_skipped = true;
         m_partial = false;

@@ -112,6 +112,10 @@ public:
     bool lastFrameWasMoved() const { return m_moved; }
     // Presents so far (a frame presented in part counts); tests and measurements.
     long presents() const { return m_presents; }
+    // Whether the last frame changed nothing, what is shown holds it, and the same
+    // copies recorded again would change nothing either (no backdrop or zoomed part's
+    // picture on its way or kept for a while): such a frame need not be recorded.
+    bool atRest() const;
 
 private:
     void run(const Command& command);
@@ -181,6 +185,7 @@ private:
     Color m_lastClearColor = Color::black();
     bool m_outputHoldsLast = false; // what is shown is the last frame, whole
     bool m_skipped = false;
+    bool m_unchanged = false; // the last frame's copies were those of the one before
     long m_presents = 0;
 };
 

@@ -36,6 +36,7 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, AssetLibrary& assets, bool smooth)
 void SdlCanvas::clear(Color color)
 {
     m_zoomed = nullptr;
+    m_pictures.beginFrame();
     m_frame.begin(color);
 }
 
@@ -79,18 +80,17 @@ void SdlCanvas::drawPictureIn(std::string_view name, const Affine& toView, Size 
                               bool inLayer)
 {
     // Beside a frame narrower than the output, a full-width picture continues in its
-    // wide painting, if the pack has one.
-    if (fit().left >= 1 && spansFrameWidth(toView, size, fit().view.width)) {
+    // wide painting, if the pack has one (the rule the page and the draw list follow too).
+    if (fit().left >= 1) {
         auto known = m_hasWide.find(name);
         if (known == m_hasWide.end()) {
             known = m_hasWide.emplace(std::string(name), m_assets.exists(widePictureName(name))).first;
         }
         if (known->second) {
-            const std::string wide = widePictureName(name);
-            const PictureInfo listed = m_assets.picture(name), painted = m_assets.picture(wide);
-            if (!listed.placeholder && !painted.placeholder && painted.size.height == listed.size.height) {
-                const WidePlacement at = placeWide(toView, size, listed.size.width, painted.size.width);
-                drawNamed(wide, at.toView, at.size, opacity, true, inLayer);
+            std::optional<WideDrawing> painting = wideDrawingOf(m_assets, name, toView, size, fit().view.width);
+            // A painting that cannot be read leaves the listed picture, not a placeholder.
+            if (painting && !m_assets.picture(painting->picture).placeholder) {
+                drawNamed(painting->picture, painting->at.toView, painting->at.size, opacity, true, inLayer);
                 return;
             }
         }

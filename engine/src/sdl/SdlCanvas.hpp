@@ -75,6 +75,9 @@ public:
     bool lastFrameWasMoved() const { return m_frame.lastFrameWasMoved(); }
     // Presents so far (a frame presented in part counts); tests and measurements.
     long presents() const { return m_frame.presents(); }
+    // Whether the last frame changed nothing and drawing the same again would change
+    // nothing either, in the frame or in the pictures: the window shows it already.
+    bool atRest() const { return m_frame.atRest() && m_pictures.settled(); }
 
     void clear(Color color) override;
     void drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity, Reach reach) override;

@@ -65,9 +65,9 @@ void printMeasurements(const char* command, const DesktopSession& session, doubl
     const DesktopSession::Statistics& stats = session.statistics();
     // The CPU after the first frame is what the game costs while it is shown.
     std::fprintf(stderr,
-                 "%s: %ld frames, %ld drawn, median drawn frame %.2f ms, mean drawn frame %.2f ms, cpu %.2f s, "
+                 "%s: %ld frames, %ld drawn (%ld looked at), median drawn frame %.2f ms, mean drawn frame %.2f ms, cpu %.2f s, "
                  "cpu after the first frame %.3f s, cpu after step %ld %.3f s, peak memory %.1f MiB\n",
-                 command, stats.steps, stats.draws, median(stats.drawMs), mean(stats.drawMs), cpu,
+                 command, stats.steps, stats.draws, stats.looked, median(stats.drawMs), mean(stats.drawMs), cpu,
                  stats.firstFrameCpu < 0 ? 0.0 : cpu - stats.firstFrameCpu, kSettleSteps,
                  settledCpu < 0 ? 0.0 : cpu - settledCpu, static_cast<double>(usage.ru_maxrss) / 1024.0);
 }

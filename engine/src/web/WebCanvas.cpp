@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/backend/ViewPlacement.hpp"
+#include "engine/input/Zoom.hpp"
 #include "engine/scene/Label.hpp"
 #include "engine/scene/ParticleSystem.hpp"
 
@@ -16,10 +19,14 @@ void vt_frame_end();
 void vt_still_begin();
 void vt_still_end();
 void vt_still_draw();
+int vt_still_reserve();
+void vt_later(void (*task)());
 int vt_picture_ready(int id);
 void vt_clear(int r, int g, int b, int a);
 void vt_fill_view(int r, int g, int b, int a);
-void vt_load_picture(int id, const char* path, int missing);
+void vt_load_picture(int id, const char* path, int missing, int meanwhile);
+int vt_want_dense(const char* path);
+int vt_dense_arrivals();
 int vt_pictures_pending();
 int vt_picture_coming(int id);
 void vt_draw_picture(int id, float a, float b, float c, float d, float tx, float ty, float w, float h, float opacity,
@@ -74,10 +81,19 @@ void WebCanvas::beginFrame()
     if (!(canvas == m_lastCanvas)) {
         m_drawWhole = true;
         m_still.clear();
+        m_stillDue.clear();
+        m_stillBand = 0;
         m_steady.clear();
     }
     m_lastCanvas = canvas;
+    // A dense pack asked for by a zoom came in: its rasters are there to be found now.
+    const int arrivals = vt_dense_arrivals();
+    if (arrivals != m_denseArrivals) {
+        m_denseArrivals = arrivals;
+        for (auto it = m_exists.begin(); it != m_exists.end();) it = it->second ? std::next(it) : m_exists.erase(it);
+    }
     m_frame.clear();
+    m_inZoom = false;
 }
 
 PixelRect WebCanvas::deviceBox(const Affine& m, float w, float h, float pad, bool clipToFrame) const
@@ -137,14 +153,53 @@ std::vector<PixelRect> WebCanvas::changes(bool* particlesOnly) const
     return changed;
 }
 
-void WebCanvas::keepStill(size_t count)
+namespace {
+
+// The canvas whose still canvas is to be drawn in the next task (there is one canvas).
+WebCanvas* g_stillDue = nullptr;
+
+} // namespace
+
+WebCanvas::~WebCanvas()
 {
-    m_still.assign(m_frame.begin(), m_frame.begin() + static_cast<long>(count));
+    if (g_stillDue == this) g_stillDue = nullptr;
+}
+
+void WebCanvas::keepStillLater()
+{
+    if (g_stillDue == this) return;
+    g_stillDue = this;
+    vt_later([] {
+        WebCanvas* canvas = std::exchange(g_stillDue, nullptr);
+        if (canvas) canvas->keepStill();
+    });
+}
+
+void WebCanvas::keepStill()
+{
+    // Of use only while the frames still begin so, on the canvas they were drawn for.
+    if (m_stillDue.empty() || m_drawWhole || m_stillDue.size() > m_lastFrame.size() ||
+        !std::equal(m_stillDue.begin(), m_stillDue.end(), m_lastFrame.begin())) {
+        m_stillDue.clear();
+        m_stillBand = 0;
+        return;
+    }
+    // A band of the canvas a task, so that no task paints the whole backdrop.
+    const int width = static_cast<int>(m_lastCanvas.width), height = static_cast<int>(m_lastCanvas.height);
+    const int top = height * m_stillBand / kStillBands, bottom = height * (m_stillBand + 1) / kStillBands;
+    const int band[4] = {0, top, width, bottom - top};
     vt_still_begin();
-    vt_frame_begin(m_fit.scaleX, m_fit.left, m_fit.top, nullptr, 0);
-    for (const Command& command : m_still) run(command);
+    vt_frame_begin(m_fit.scaleX, m_fit.left, m_fit.top, band, 1);
+    for (const Command& command : m_stillDue) run(command);
     vt_frame_end();
     vt_still_end();
+    if (++m_stillBand < kStillBands) {
+        keepStillLater();
+        return;
+    }
+    m_stillBand = 0;
+    m_still = std::move(m_stillDue);
+    m_stillDue.clear();
 }
 
 bool WebCanvas::endFrame()
@@ -184,11 +239,15 @@ bool WebCanvas::endFrame()
         for (const PixelRect& r : rects) covered += double(r.w) * double(r.h);
         share = covered / std::max(1.0, double(canvas.w) * double(canvas.h));
     }
+    // The still canvas is drawn in a task of its own, after this frame: drawing and
+    // painting it (the backdrop scaled to the screen) in a frame made that frame take a
+    // phone over 50 ms. Frames are drawn without it until it is there.
     if (m_steady.size() == kSteadyFrames && share >= kStillFromShare) {
         const size_t steady = *std::min_element(m_steady.begin(), m_steady.end());
-        if (steady > m_still.size()) {
-            keepStill(steady);
-            still = true;
+        if (steady > m_still.size() && steady > m_stillDue.size() && vt_still_reserve()) {
+            m_stillDue.assign(m_frame.begin(), m_frame.begin() + static_cast<long>(steady));
+            m_stillBand = 0;
+            keepStillLater();
         }
     }
 
@@ -242,6 +301,18 @@ void WebCanvas::run(const Command& c)
     }
 }
 
+std::vector<std::string> WebCanvas::drawnFrom() const
+{
+    std::vector<std::string> files;
+    for (const Command& c : m_lastFrame) {
+        if (c.kind != Command::Kind::Picture) continue;
+        for (const auto& [file, id] : m_pictures) {
+            if (id == c.id) files.push_back(file);
+        }
+    }
+    return files;
+}
+
 bool WebCanvas::exists(const std::string& file)
 {
     auto it = m_exists.find(file);
@@ -249,7 +320,7 @@ bool WebCanvas::exists(const std::string& file)
     return it->second;
 }
 
-int WebCanvas::pictureId(const std::string& file)
+int WebCanvas::pictureId(const std::string& file, bool meanwhile)
 {
     auto it = m_pictures.find(file);
     if (it != m_pictures.end()) return it->second;
@@ -259,17 +330,29 @@ int WebCanvas::pictureId(const std::string& file)
     // wide paintings the page may carry in another format, so only their presence counts.
     const bool ours = file.find('/') == std::string::npos;
     const bool missing = ours ? m_assets.picture(file).placeholder : !exists(file);
-    vt_load_picture(id, m_assets.pathOf(file).c_str(), missing ? 1 : 0);
+    vt_load_picture(id, m_assets.pathOf(file).c_str(), missing ? 1 : 0, meanwhile ? 1 : 0);
     return id;
 }
 
 std::string WebCanvas::rasterFor(const std::string& file, float enlarged)
 {
+    if (enlarged <= kDenseFromScale) return file;
     const std::string dense = std::string(kDenseRasterFolder) + "/" + file;
-    return enlarged > kDenseFromScale && exists(dense) ? dense : file;
+    if (exists(dense)) return dense;
+    // A screen that fetches no dense packs, zoomed in: the page brings this picture's
+    // dense pack in the background, once, and the first raster is drawn until it is in.
+    // A picture the game itself enlarges fetches nothing, as before there was a zoom.
+    if (m_inZoom && m_askedDense.insert(dense).second) vt_want_dense(m_assets.pathOf(dense).c_str());
+    return file;
 }
 
-bool WebCanvas::hasWide(std::string_view picture)
+bool WebCanvas::isReady(const std::string& file) const
+{
+    const auto known = m_pictures.find(file);
+    return known != m_pictures.end() && vt_picture_ready(known->second);
+}
+
+bool WebCanvas::hasWide(std::string_view picture, float enlarged)
 {
     const std::string wide = widePictureName(picture);
     if (!exists(wide)) return false;
@@ -277,7 +360,15 @@ bool WebCanvas::hasWide(std::string_view picture)
     // With no room beside the frame, a dense screen still draws the wide painting, clipped
     // to the frame: the dense pack carries the painting's 2x raster only, not its middle.
     const std::string dense = std::string(kDenseRasterFolder) + "/";
-    return m_fit.scaleX > kDenseFromScale && !exists(dense + std::string(picture)) && exists(dense + wide);
+    if (m_fit.scaleX > kDenseFromScale) return !exists(dense + std::string(picture)) && exists(dense + wide);
+    // A zoom on a screen not dense does the same once the painting's dense raster is
+    // decoded; until then the picture's own first raster stays.
+    if (enlarged <= kDenseFromScale || exists(dense + std::string(picture))) return false;
+    const std::string raster = rasterFor(wide, enlarged);
+    if (raster == wide) return false;
+    if (isReady(raster)) return true;
+    pictureId(raster, true);
+    return false;
 }
 
 void WebCanvas::preloadRaster(const std::string& file)
@@ -293,7 +384,7 @@ void WebCanvas::preloadRaster(const std::string& file)
 void WebCanvas::preload(std::string_view picture)
 {
     const std::string name(picture);
-    const bool wide = hasWide(picture);
+    const bool wide = hasWide(picture, m_fit.scaleX);
     // With no room beside the frame, a picture with a wide painting is drawn from it.
     if (!wide || m_fit.left >= 1) preloadRaster(name);
     if (wide) preloadRaster(widePictureName(picture));
@@ -320,6 +411,11 @@ void WebCanvas::clear(Color color)
     m_frame.push_back(std::move(c));
 }
 
+void WebCanvas::zoomedPart(const Zoom* zoom)
+{
+    m_inZoom = zoom && !zoom->isIdentity();
+}
+
 void WebCanvas::fillView(Color color)
 {
     if (color.a == 0) return;
@@ -330,25 +426,14 @@ void WebCanvas::fillView(Color color)
     m_frame.push_back(std::move(c));
 }
 
-void WebCanvas::drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity, Reach reach)
+WebCanvas::Command WebCanvas::pictureCommand(const std::string& file, const Affine& m, Size size, Size raster,
+                                             float opacity, bool wide, Reach reach)
 {
-    std::string file(picture);
-    Affine m = toView;
-    bool wide = false;
-    Size raster{};
-    if (hasWide(picture)) {
-        if (std::optional<WideDrawing> painting = wideDrawingOf(m_assets, picture, toView, size, m_fit.view.width)) {
-            file = std::move(painting->picture);
-            m = painting->at.toView;
-            size = painting->at.size;
-            raster = painting->raster;
-            wide = true;
-        }
-    }
-    if (!wide) raster = m_assets.picture(file).size;
     const float enlarged = std::hypot(m.a, m.b) * m_fit.scaleX * size.width / std::max(1.0f, raster.width);
     const std::string drawnFrom = rasterFor(file, enlarged);
-    int id = pictureId(drawnFrom);
+    // A sharper raster wanted while the first one is already drawn: decoded behind it,
+    // holding up no frame.
+    int id = pictureId(drawnFrom, drawnFrom != file && isReady(file));
     bool ready = vt_picture_ready(id) != 0;
     if (!ready) {
         // Still decoding: another raster of it that is in meanwhile. A popup growing in
@@ -356,9 +441,8 @@ void WebCanvas::drawPicture(std::string_view picture, const Affine& toView, Size
         // just grew denser draws the first raster. The frame that has the one it wants
         // differs from this one in the id.
         const std::string other = drawnFrom == file ? std::string(kDenseRasterFolder) + "/" + file : file;
-        const auto known = m_pictures.find(other);
-        if (known != m_pictures.end() && vt_picture_ready(known->second)) {
-            id = known->second;
+        if (isReady(other)) {
+            id = m_pictures.find(other)->second;
         } else {
             id = pictureId(file);
         }
@@ -371,7 +455,27 @@ void WebCanvas::drawPicture(std::string_view picture, const Affine& toView, Size
     c.ready = ready;
     c.numbers = {m.a, m.b, m.c, m.d, m.tx, m.ty, size.width, size.height, opacity};
     c.box = deviceBox(m, size.width, size.height, 0, c.flag == 0);
-    m_frame.push_back(std::move(c));
+    return c;
+}
+
+void WebCanvas::drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity, Reach reach)
+{
+    const std::string file(picture);
+    const Size listed = m_assets.picture(file).size;
+    const float enlarged = std::hypot(toView.a, toView.b) * m_fit.scaleX * size.width / std::max(1.0f, listed.width);
+    if (hasWide(picture, enlarged)) {
+        if (std::optional<WideDrawing> painting = wideDrawingOf(m_assets, picture, toView, size, m_fit.view.width)) {
+            Command c = pictureCommand(painting->picture, painting->at.toView, painting->at.size, painting->raster,
+                                       opacity, true, reach);
+            // A painting still decoding (the window just grew wider) while the listed
+            // picture is there: that one meanwhile, rather than a frame without either.
+            if (c.ready || !vt_picture_ready(pictureId(file))) {
+                m_frame.push_back(std::move(c));
+                return;
+            }
+        }
+    }
+    m_frame.push_back(pictureCommand(file, toView, size, listed, opacity, false, reach));
 }
 
 void WebCanvas::drawText(const Label& label, const Affine& m, float opacity)

@@ -17,9 +17,10 @@
 // before and now (engine/backend/ChangedArea.hpp), every drawing that reaches them
 // clipped to them. A re-fitted canvas lost its pixels and is drawn whole. When a large
 // part changes frame after frame over a still beginning (the title's smoke over its
-// backdrop), that beginning is kept drawn on a canvas of its own and copied back where
-// the frame changed, instead of being drawn again. A step in which only particles moved
-// is drawn every other step (30 times a second).
+// backdrop), that beginning is kept drawn on a canvas of its own (made and drawn in tasks
+// of their own, between frames) and copied back where the frame changed, instead of
+// being drawn again. A step in which only particles moved is drawn every other step (30
+// times a second).
 #include <map>
 #include <set>
 #include <string>
@@ -35,6 +36,9 @@ namespace eng {
 class WebCanvas final : public Canvas {
 public:
     explicit WebCanvas(AssetLibrary& assets) : m_assets(assets) {}
+    ~WebCanvas() override;
+    WebCanvas(const WebCanvas&) = delete;
+    WebCanvas& operator=(const WebCanvas&) = delete;
 
     // Starts decoding a picture (as it will be drawn on this screen), so that drawing
     // need not wait for it.
@@ -50,12 +54,15 @@ public:
     void redrawWhole();
     // Where the frame is on the canvas, in its backing pixels: the touches' map too.
     const WindowFit& fit() const { return m_fit; }
+    // The files the last frame drawn drew its pictures from, in order (for the page's tests).
+    std::vector<std::string> drawnFrom() const;
 
     void clear(Color color) override;
     void drawPicture(std::string_view picture, const Affine& toView, Size size, float opacity, Reach reach) override;
     void drawText(const Label& label, const Affine& toView, float opacity) override;
     void drawParticles(const ParticleSystem& system, const Affine& parentToView, float opacity) override;
     void fillView(Color color) override;
+    void zoomedPart(const Zoom* zoom) override;
 
 private:
     // One call of the page's drawing library, kept to be compared with the last frame's.
@@ -83,22 +90,35 @@ private:
     // The rectangles in which this frame differs from the last one drawn, and whether
     // only particles differ.
     std::vector<PixelRect> changes(bool* particlesOnly) const;
-    // Makes the still canvas hold the first `count` commands of this frame.
-    void keepStill(size_t count);
-    // The id of a file of the pack, decoding it the first time.
-    int pictureId(const std::string& file);
+    // Draws the still canvas from m_stillDue in the next tasks of the page's own, a band
+    // of it each (keepStill); after the last band the still canvas holds those commands,
+    // if the last frame drawn still begins with them.
+    void keepStillLater();
+    void keepStill();
+    // The id of a file of the pack, decoding it the first time; `meanwhile`: another
+    // raster of it is drawn until this one is decoded, so no frame waits for it.
+    int pictureId(const std::string& file, bool meanwhile = false);
+    bool isReady(const std::string& file) const;
     // Asks for the raster a picture is drawn from here, and for its first raster too
     // while a dense one is still to come.
     void preloadRaster(const std::string& file);
     bool exists(const std::string& file);
     // The file a picture drawn `enlarged` times its first raster is drawn from.
     std::string rasterFor(const std::string& file, float enlarged);
-    bool hasWide(std::string_view picture);
+    // Whether a picture drawn `enlarged` times its first raster is drawn from its wide painting.
+    bool hasWide(std::string_view picture, float enlarged);
+    // A picture's command: `file` drawn through `m` at `size` from the raster it needs
+    // here (another of its rasters while that one is still decoding).
+    Command pictureCommand(const std::string& file, const Affine& m, Size size, Size raster, float opacity, bool wide,
+                           Reach reach);
     void loadFont(const std::string& file);
 
     AssetLibrary& m_assets;
     std::map<std::string, int, std::less<>> m_pictures;
     std::map<std::string, bool, std::less<>> m_exists;
+    std::set<std::string, std::less<>> m_askedDense; // dense rasters the page was asked to bring
+    int m_denseArrivals = 0;
+    bool m_inZoom = false; // drawing the zoomed part of a scene, zoomed in
     WindowFit m_fit;
     std::set<std::string, std::less<>> m_fonts;
     std::vector<Command> m_frame, m_lastFrame;
@@ -109,6 +129,9 @@ private:
     // the frames' beginnings stayed the same, for the last kSteadyFrames frames.
     static constexpr size_t kSteadyFrames = 30;
     std::vector<Command> m_still;
+    std::vector<Command> m_stillDue; // to be drawn on the still canvas, a band a task
+    static constexpr int kStillBands = 3;
+    int m_stillBand = 0; // the next band of it to draw
     std::vector<size_t> m_steady;
 };
 

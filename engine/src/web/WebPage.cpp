@@ -247,6 +247,12 @@ EMSCRIPTEN_KEEPALIVE const char* vt_dump()
             }
         }
         json.endArray();
+        // Which raster each picture of the last frame drawn came from.
+        if (eng::g_page->canvas) {
+            json.key("drawnFrom").beginArray();
+            for (const std::string& file : eng::g_page->canvas->drawnFrom()) json.value(file);
+            json.endArray();
+        }
     }
     json.endObject();
     eng::g_page->hookText = json.str();

@@ -98,6 +98,17 @@ mergeInto(LibraryManager.library, {
       VT.sizedPixels += size * size;
       return d;
     },
+    // Paints what was drawn on a canvas so far: drawing one of its pixels elsewhere makes
+    // the browser paint all it recorded.
+    scratch: null,
+    settle: function (canvas) {
+      if (!VT.scratch) {
+        const c = document.createElement('canvas');
+        c.width = c.height = 1;
+        VT.scratch = c.getContext('2d');
+      }
+      VT.scratch.drawImage(canvas, 0, 0, 1, 1, 0, 0, 1, 1);
+    },
     // Content rectangle [0, w] x [0, h] (y up) through the affine into backing pixels (y down).
     transform: function (a, b, c, d, tx, ty, h) {
       const k = VT.scale;
@@ -179,6 +190,33 @@ mergeInto(LibraryManager.library, {
     if (VT.parts) { VT.ctx.restore(); VT.parts = false; }
   },
 
+  // Whether the still canvas is there at the canvas's size. When it is not, it is made
+  // in a task of its own and 0 returned: the browser allocates and clears its 10 MB of
+  // pixels at the first drawing on it, about 20 ms at 4x CPU.
+  vt_still_reserve__deps: ['$VT'],
+  vt_still_reserve: function () {
+    const fits = () => VT.still && VT.still.width === VT.canvas.width && VT.still.height === VT.canvas.height;
+    if (fits()) return 1;
+    if (!VT.stillMaking) {
+      VT.stillMaking = true;
+      setTimeout(() => {
+        VT.stillMaking = false;
+        if (!VT.still) {
+          VT.still = document.createElement('canvas');
+          VT.stillCtx = VT.still.getContext('2d', { alpha: false });
+        }
+        if (!fits()) {
+          VT.still.width = VT.canvas.width;
+          VT.still.height = VT.canvas.height;
+        }
+        VT.stillCtx.fillStyle = '#000';
+        VT.stillCtx.fillRect(0, 0, VT.still.width, VT.still.height);
+        VT.settle(VT.still);
+      }, 0);
+    }
+    return 0;
+  },
+
   // Drawing goes to the still canvas (of the canvas's size) until vt_still_end.
   vt_still_begin__deps: ['$VT'],
   vt_still_begin: function () {
@@ -194,10 +232,15 @@ mergeInto(LibraryManager.library, {
     VT.ctx = VT.stillCtx;
   },
 
+  // The browser only records what is drawn on a canvas and paints it at the end of the
+  // frame or when the canvas is drawn elsewhere: the title's backdrop scaled into the
+  // still canvas, about 20 ms at 4x CPU. It is painted now, in the task that drew it
+  // (WebCanvas.cpp draws the still canvas in tasks of their own, a band each).
   vt_still_end__deps: ['$VT'],
   vt_still_end: function () {
     VT.ctx = VT.main;
     VT.main = null;
+    VT.settle(VT.still);
   },
 
   // The still canvas into this frame's rectangles, pixel for pixel.
@@ -239,7 +282,9 @@ mergeInto(LibraryManager.library, {
   // the pixels of the pictures its packs bring (the game's file holds the header alone);
   // a picture no pack holds is read from the file system.
   vt_load_picture__deps: ['$VT'],
-  vt_load_picture: function (id, pathPtr, missing) {
+  // `meanwhile`: another raster of the picture is drawn until this one is decoded, so
+  // no frame waits for it.
+  vt_load_picture: function (id, pathPtr, missing, meanwhile) {
     if (missing) { VT.pictures[id] = VT.placeholder; return; }
     const path = UTF8ToString(pathPtr);
     VT.pictures[id] = null;
@@ -268,8 +313,23 @@ mergeInto(LibraryManager.library, {
     }
     // Decoding starts in a task of its own: a scene names many pictures while it is
     // built, and starting each decode there would lengthen that task.
-    VT.pending++;
-    setTimeout(() => decode(stored).finally(() => { VT.pending--; }), 0);
+    if (!meanwhile) VT.pending++;
+    setTimeout(() => decode(stored).finally(() => { if (!meanwhile) VT.pending--; }), 0);
+  },
+
+  // A zoom on a screen that fetches no dense packs wants a dense raster: the page brings
+  // its pack in the background (1 if one is coming).
+  vt_want_dense__deps: ['$VT'],
+  vt_want_dense: function (pathPtr) {
+    const page = Module['veltranePage'];
+    return page && page.wantDense && page.wantDense(UTF8ToString(pathPtr)) ? 1 : 0;
+  },
+
+  // How many such packs are in, so that the canvas looks for their rasters again.
+  vt_dense_arrivals__deps: ['$VT'],
+  vt_dense_arrivals: function () {
+    const page = Module['veltranePage'];
+    return page && page.denseArrivals ? page.denseArrivals() : 0;
   },
 
   vt_picture_coming__deps: ['$VT'],

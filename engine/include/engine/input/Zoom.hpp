@@ -17,6 +17,9 @@ public:
 
     Zoom() = default;
     explicit Zoom(Rect bounds) : m_bounds(bounds) {}
+    Zoom(const Zoom&) = default;
+    // Another zoom in its place may show its part elsewhere: counted as a change.
+    Zoom& operator=(const Zoom& other);
 
     Rect bounds() const { return m_bounds; }
     float scale() const { return m_scale; }

@@ -23,7 +23,7 @@ public:
     const std::string& picture() const { return m_selected ? m_pressed : m_normal; }
     const std::string& normalPicture() const { return m_normal; }
     const std::string& pressedPicture() const { return m_pressed; }
-    void setSelected(bool selected) { m_selected = selected; }
+    void setSelected(bool selected) { changeTo(m_selected, selected); }
     bool canBeHit() const;
     void activate();
 

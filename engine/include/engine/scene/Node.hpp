@@ -10,6 +10,7 @@
 
 #include "engine/core/Time.hpp"
 #include "engine/core/Types.hpp"
+#include "engine/scene/DrawnChanges.hpp"
 #include "engine/scene/TimerSet.hpp"
 
 namespace eng {
@@ -47,19 +48,23 @@ public:
     void setName(std::string name) { m_name = std::move(name); }
 
     Vec2 position() const { return m_position; }
-    void setPosition(Vec2 position) { m_position = position; }
+    void setPosition(Vec2 position) { changeTo(m_position, position); }
     float scaleX() const { return m_scaleX; }
     float scaleY() const { return m_scaleY; }
-    void setScale(float scale) { m_scaleX = m_scaleY = scale; }
-    void setScale(float sx, float sy) { m_scaleX = sx; m_scaleY = sy; }
+    void setScale(float scale) { setScale(scale, scale); }
+    void setScale(float sx, float sy)
+    {
+        changeTo(m_scaleX, sx);
+        changeTo(m_scaleY, sy);
+    }
     // Degrees; positive turns clockwise.
     float rotation() const { return m_rotation; }
-    void setRotation(float degrees) { m_rotation = degrees; }
+    void setRotation(float degrees) { changeTo(m_rotation, degrees); }
     // 0 (transparent) to 255 (opaque).
     std::uint8_t opacity() const { return m_opacity; }
-    void setOpacity(std::uint8_t opacity) { m_opacity = opacity; }
+    void setOpacity(std::uint8_t opacity) { changeTo(m_opacity, opacity); }
     bool isVisible() const { return m_visible; }
-    void setVisible(bool visible) { m_visible = visible; }
+    void setVisible(bool visible) { changeTo(m_visible, visible); }
     // True when this node and all its ancestors are visible.
     bool isShown() const;
 
@@ -72,7 +77,7 @@ public:
     // The camera-orbit flip state, for drawing: the picture is turned about its
     // vertical axis by this many degrees (it shows edge-on at 90 and 270).
     float flipAngle() const { return m_flipAngle; }
-    void setFlipAngle(float degrees) { m_flipAngle = degrees; }
+    void setFlipAngle(float degrees) { changeTo(m_flipAngle, degrees); }
 
     // Transform from this node's content space into its parent's.
     Affine localTransform() const;
@@ -81,7 +86,7 @@ public:
     // the node's screen and outlives the node's drawing; position, scale and
     // boundingBox() stay in the part's own units.
     const Zoom* zoom() const { return m_zoom; }
-    void setZoom(const Zoom* zoom) { m_zoom = zoom; }
+    void setZoom(const Zoom* zoom) { changeTo(m_zoom, zoom); }
     // Transform from this node's content space into its parent's as drawn: the local
     // transform, through the node's zoom if it has one.
     Affine placement() const;
@@ -119,10 +124,23 @@ public:
     bool advanceTimers(Ticks dt, std::uint64_t frame);
 
 protected:
-    void setContentSize(Size size) { m_contentSize = size; }
+    void setContentSize(Size size)
+    {
+        changeTo(m_contentSize.width, size.width);
+        changeTo(m_contentSize.height, size.height);
+    }
     // Layer-like nodes (scenes, layers, button groups) put their bottom-left corner at
     // their position; every other node is anchored at its centre.
-    void setAnchoredAtCorner(bool corner) { m_cornerAnchored = corner; }
+    void setAnchoredAtCorner(bool corner) { changeTo(m_cornerAnchored, corner); }
+
+    // Sets a field that shows in the drawing, counting the change only when there is one.
+    template <class T>
+    static void changeTo(T& field, const T& value)
+    {
+        if (field == value) return;
+        field = value;
+        noteDrawnChange();
+    }
 
 private:
     void adopt(std::unique_ptr<Node> child, int z);
