@@ -21,9 +21,10 @@ const storage = () => window.localStorage;
 
 function fitPage(canvas) {
   fitCanvas(canvas);
-  // The game's context and its pixels, made now rather than in the task that first
-  // draws (a backing store of millions of pixels is made on the first drawing).
-  canvas.getContext('2d', { alpha: false }).fillRect(0, 0, 1, 1);
+  // The game's context and its pixels, made early rather than in the task that first
+  // draws (a backing store of millions of pixels is made on the first drawing), yet in
+  // a task of their own: with the start's they made one task of 90 ms at CPU 4x.
+  setTimeout(() => canvas.getContext('2d', { alpha: false }).fillRect(0, 0, 1, 1), 0);
   window.addEventListener('resize', () => fitCanvas(canvas));
   window.addEventListener('orientationchange', () => fitCanvas(canvas));
   document.addEventListener('contextmenu', e => e.preventDefault());
