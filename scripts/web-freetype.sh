@@ -8,8 +8,10 @@ cd "$repo"
 
 root="$PWD/build-web/freetype"
 prefix="$root/prefix"
-# The whole web build shares one exception model (cmake/Web.cmake): WebAssembly's own.
+# The whole web build shares one exception model (cmake/Web.cmake): WebAssembly's own;
+# and its optimisation, for size and across files.
 model=-fwasm-exceptions
+optimise="-Oz -flto"
 # The game ships one TrueType font, which has no hinting bytecode: FreeType measures and
 # draws it through the auto-hinter, in grey. So the page's FreeType is that alone, the
 # TrueType driver and its tables, the auto-hinter and the grey renderer, with no other
@@ -26,7 +28,7 @@ options=(FT_CONFIG_OPTION_USE_LZW FT_CONFIG_OPTION_USE_ZLIB FT_CONFIG_OPTION_POS
          TT_CONFIG_OPTION_SUBPIXEL_HINTING TT_CONFIG_OPTION_GX_VAR_SUPPORT TT_CONFIG_OPTION_BDF
          AF_CONFIG_OPTION_CJK AF_CONFIG_OPTION_INDIC)
 # A build of another model or another choice is made again.
-config="$model ${modules[*]} -${options[*]}"
+config="$model $optimise ${modules[*]} -${options[*]}"
 if [ -f "$prefix/lib/libfreetype.a" ] && [ "$(cat "$prefix/config" 2>/dev/null)" = "$config" ]; then
   echo "$prefix"
   exit 0
@@ -59,7 +61,7 @@ for option in "${options[@]}"; do
 done
 
 emcmake cmake -S "$root/src/tree" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_C_FLAGS="$model" \
+  -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_C_FLAGS="$model" -DCMAKE_C_FLAGS_RELEASE="$optimise -DNDEBUG" \
   -DFT_DISABLE_ZLIB=TRUE -DFT_DISABLE_BZIP2=TRUE -DFT_DISABLE_PNG=TRUE \
   -DFT_DISABLE_HARFBUZZ=TRUE -DFT_DISABLE_BROTLI=TRUE >&2
 cmake --build "$root/build" -j 6 >&2
