@@ -19,4 +19,9 @@ case "$link" in *" -o veltrane.js "*) ;; *) die "no link of veltrane.js in build
 link=${link/ -o veltrane.js / -o $out/veltrane.js --profiling-funcs -Wl,--print-map }
 # The map is the linker's standard output.
 eval "$link" >"$out/veltrane.map"
-node "$repo/web/wasm-parts.mjs" "$@" "$out/veltrane.wasm" "$out/veltrane.map"
+# Optimised at the link, the code is one object to the map: the archives' own symbols
+# tell whose each function is.
+for input in $link; do
+  case "$input" in *.a|*.o) llvm-nm-14 -A -C --defined-only "$input" 2>/dev/null || true ;; esac
+done >"$out/symbols.txt"
+node "$repo/web/wasm-parts.mjs" --symbols "$out/symbols.txt" "$@" "$out/veltrane.wasm" "$out/veltrane.map"

@@ -1,8 +1,11 @@
 // What a wasm is made of: its sections, its code and data by origin (the game, the engine,
 // libc++, FreeType, libc...) and its largest functions.
-//   node web/wasm-parts.mjs [--top N] [--files] WASM MAP
+//   node web/wasm-parts.mjs [--top N] [--files] [--symbols FILE] WASM MAP
 // WASM has a name section (linked with --profiling-funcs), MAP is the linker's map of the
 // same link (-Wl,--print-map), which names each function's and data segment's object file.
+// Code optimised at the link (-flto) is one object to the map: then FILE, the symbols of
+// the link's own archives (llvm-nm -A -C --defined-only), names each function's, and the
+// system libraries' functions are told apart by name.
 // Function sizes are the final code's; a function the optimiser made anew (merged, split,
 // outlined) is "unknown". Data sizes are the linker's (zeroed data left out), before the
 // optimiser drops unused bytes.
@@ -13,8 +16,9 @@ const option = name => { const i = args.indexOf(name); return i >= 0 ? args.spli
 const flag = name => { const i = args.indexOf(name); return i >= 0 && args.splice(i, 1).length > 0; };
 const top = Number(option('--top') || 25);
 const byFile = flag('--files');
+const symbolsPath = option('--symbols');
 if (args.length !== 2) {
-  console.error('usage: node web/wasm-parts.mjs [--top N] [--files] WASM MAP');
+  console.error('usage: node web/wasm-parts.mjs [--top N] [--files] [--symbols FILE] WASM MAP');
   process.exit(2);
 }
 const [wasmPath, mapPath] = args;
@@ -68,6 +72,7 @@ while (at < bytes.length) {
 // The map: which object file each function and each data segment came from.
 const originOf = file => {
   if (file.startsWith('<internal>') || file === '') return 'linker';
+  if (/^<(.*)>$/.test(file)) return file.slice(1, -1);
   if (/libfreetype\.a/.test(file)) return 'FreeType';
   if (/libc\+\+abi/.test(file)) return 'libc++abi';
   if (/libc\+\+/.test(file)) return 'libc++';
@@ -79,12 +84,33 @@ const originOf = file => {
   if (/libveltrane_(shared|level|screens|app|platform|web_bridge)|app\/web\/|PageMain|RunnerMain/.test(file)) return 'game';
   return 'other';
 };
+// Who defines a name optimised at the link: the link's archives, else a system library.
+const defined = new Map();
+if (symbolsPath) {
+  for (const line of readFileSync(symbolsPath, 'utf8').split('\n')) {
+    const m = /^(.*?\.a):([^:]+): +\S+ \S (.*)$/.exec(line) || /^(.*?\.o): +\S+ \S (.*)$/.exec(line);
+    if (!m) continue;
+    if (m.length === 4) defined.set(m[3], `${m[1]}(${m[2]})`); else defined.set(m[2], m[1]);
+  }
+}
+const systemLibraryOf = name =>
+  /std::|__cxa|__cxxabiv1|__gxx|operator new|operator delete|typeinfo|vtable for|__dynamic_cast/.test(name) ? 'libc++' :
+  /^(emmalloc|malloc|free|calloc|realloc|sbrk|memalign|posix_memalign|aligned_alloc)/.test(name) ? 'malloc' : 'libc';
+const resolve = (name, file) => {
+  // A name the map lacks may still be an archive's (renamed at the link, then named back).
+  if (file === undefined) return defined.get(name);
+  if (!/lto\.tmp$/.test(file)) return file;
+  return defined.get(name) ?? `<${systemLibraryOf(name)}>`;
+};
+
 const fileOf = file => file.replace(/^.*\/(lib[^/]*\.a\()/, '$1').replace(/^.*\//, '');
 const functionFile = new Map();
 const dataByOrigin = new Map();
 const dataByFile = new Map();
 let output = '';
 let lastFile;
+let segment = null;
+const segments = [];
 for (const line of readFileSync(mapPath, 'utf8').split('\n')) {
   const m = /^\s+(\S+)\s+([0-9a-f]+)\s+([0-9a-f]+)\s(.*)$/.exec(line);
   if (!m) continue;
@@ -95,18 +121,25 @@ for (const line of readFileSync(mapPath, 'utf8').split('\n')) {
   const input = /^\s+(\S.*?):\((.*)\)$/.exec(rest);
   if (!input) {
     if (output === 'CODE' && lastFile !== undefined) functionFile.set(rest.trim(), lastFile);
+    else if (segment && segment.names.length === 0) segment.names.push(rest.trim());
     continue;
   }
   const [, file, symbol] = input;
   lastFile = file;
+  segment = null;
   if (output === 'CODE') functionFile.set(symbol, file);
   else if (output === '.rodata' || output === '.data' || output === 'em_js') {
-    // The linker merges string literals of every file into one piece of its own.
-    const origin = file === '<internal>' ? 'strings (merged)' : originOf(file);
-    dataByOrigin.set(origin, (dataByOrigin.get(origin) || 0) + size);
-    const key = origin + ' ' + fileOf(file);
-    dataByFile.set(key, (dataByFile.get(key) || 0) + size);
+    segment = { file, size, names: [] };
+    segments.push(segment);
   }
+}
+for (const { file, size, names } of segments) {
+  // The linker merges string literals of every file into one piece of its own.
+  const resolved = resolve(names[0] || '', file);
+  const origin = file === '<internal>' ? 'strings (merged)' : originOf(resolved);
+  dataByOrigin.set(origin, (dataByOrigin.get(origin) || 0) + size);
+  const key = origin + ' ' + fileOf(resolved);
+  dataByFile.set(key, (dataByFile.get(key) || 0) + size);
 }
 
 const codeByOrigin = new Map();
@@ -114,7 +147,7 @@ const codeByFile = new Map();
 const functions = [];
 bodies.forEach((size, i) => {
   const name = names.get(importedFunctions + i) || `function ${importedFunctions + i}`;
-  const file = functionFile.get(name);
+  const file = resolve(name, functionFile.get(name));
   const origin = file === undefined ? 'unknown' : originOf(file);
   codeByOrigin.set(origin, (codeByOrigin.get(origin) || 0) + size);
   const key = origin + ' ' + (file === undefined ? '?' : fileOf(file));
