@@ -17,7 +17,8 @@ optimise="-Oz -flto"
 # TrueType driver and its tables, the auto-hinter and the grey renderer, with no other
 # font format, compression, colour, variation or bytecode interpreter (on this font the
 # interpreter never runs, so every advance stays what the desktop's FreeType gives:
-# tests/web/runner-parity.sh). Half of the page's code was the rest of FreeType.
+# tests/web/runner-parity.sh), and only the Unicode character maps a cut font has (formats
+# 4 and 12). Half of the page's code was the rest of FreeType.
 modules=(autofit_module_class:FT_Module_Class tt_driver_class:FT_Driver_ClassRec
          sfnt_module_class:FT_Module_Class ft_smooth_renderer_class:FT_Renderer_Class)
 options=(FT_CONFIG_OPTION_USE_LZW FT_CONFIG_OPTION_USE_ZLIB FT_CONFIG_OPTION_POSTSCRIPT_NAMES
@@ -26,7 +27,10 @@ options=(FT_CONFIG_OPTION_USE_LZW FT_CONFIG_OPTION_USE_ZLIB FT_CONFIG_OPTION_POS
          TT_CONFIG_OPTION_EMBEDDED_BITMAPS TT_CONFIG_OPTION_COLOR_LAYERS
          TT_CONFIG_OPTION_POSTSCRIPT_NAMES TT_CONFIG_OPTION_BYTECODE_INTERPRETER
          TT_CONFIG_OPTION_SUBPIXEL_HINTING TT_CONFIG_OPTION_GX_VAR_SUPPORT TT_CONFIG_OPTION_BDF
-         AF_CONFIG_OPTION_CJK AF_CONFIG_OPTION_INDIC)
+         AF_CONFIG_OPTION_CJK AF_CONFIG_OPTION_INDIC
+         TT_CONFIG_CMAP_FORMAT_0 TT_CONFIG_CMAP_FORMAT_2 TT_CONFIG_CMAP_FORMAT_6
+         TT_CONFIG_CMAP_FORMAT_8 TT_CONFIG_CMAP_FORMAT_10 TT_CONFIG_CMAP_FORMAT_13
+         TT_CONFIG_CMAP_FORMAT_14)
 # A build of another model or another choice is made again.
 config="$model $optimise ${modules[*]} -${options[*]}"
 if [ -f "$prefix/lib/libfreetype.a" ] && [ "$(cat "$prefix/config" 2>/dev/null)" = "$config" ]; then
