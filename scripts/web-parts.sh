@@ -20,8 +20,15 @@ link=${link/ -o veltrane.js / -o $out/veltrane.js --profiling-funcs -Wl,--print-
 # The map is the linker's standard output.
 eval "$link" >"$out/veltrane.map"
 # Optimised at the link, the code is one object to the map: the archives' own symbols
-# tell whose each function is.
-for input in $link; do
-  case "$input" in *.a|*.o) llvm-nm-14 -A -C --defined-only "$input" 2>/dev/null || true ;; esac
-done >"$out/symbols.txt"
+# tell whose each function is; the system libraries' first, so that ours win a name both
+# define.
+system=$(em-config CACHE)/sysroot/lib/wasm32-emscripten/lto
+{
+  for library in libc-optz libc++-except libc++abi-except libemmalloc libcompiler_rt; do
+    [ ! -f "$system/$library.a" ] || llvm-nm-14 -A -C --defined-only "$system/$library.a" 2>/dev/null || true
+  done
+  for input in $link; do
+    case "$input" in *.a|*.o) llvm-nm-14 -A -C --defined-only "$input" 2>/dev/null || true ;; esac
+  done
+} >"$out/symbols.txt"
 node "$repo/web/wasm-parts.mjs" --symbols "$out/symbols.txt" "$@" "$out/veltrane.wasm" "$out/veltrane.map"

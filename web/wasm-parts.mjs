@@ -4,8 +4,8 @@
 // WASM has a name section (linked with --profiling-funcs), MAP is the linker's map of the
 // same link (-Wl,--print-map), which names each function's and data segment's object file.
 // Code optimised at the link (-flto) is one object to the map: then FILE, the symbols of
-// the link's own archives (llvm-nm -A -C --defined-only), names each function's, and the
-// system libraries' functions are told apart by name.
+// the link's archives (llvm-nm -A -C --defined-only), names each function's; a name it
+// lacks is told a system library's by the name.
 // Function sizes are the final code's; a function the optimiser made anew (merged, split,
 // outlined) is "unknown". Data sizes are the linker's (zeroed data left out), before the
 // optimiser drops unused bytes.
