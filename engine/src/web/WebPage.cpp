@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "WebAudio.hpp"
 #include "WebCanvas.hpp"
@@ -57,6 +60,9 @@ struct Page {
     bool ended = false;
     bool screenOn = false; // what the page was last told about its wake lock
     std::string hookText; // what the test hooks last returned
+    // While the first scene is built its console lines wait, in order, for the next task.
+    bool holdLines = false;
+    std::vector<std::pair<const char*, std::string>> heldLines;
 };
 
 Page* g_page = nullptr;
@@ -137,25 +143,28 @@ bool playing() { return g_page && g_page->engine && !g_page->ended && !g_page->e
 
 void line(const char* kind, std::string_view text)
 {
+    if (g_page->holdLines) {
+        g_page->heldLines.emplace_back(kind, std::string(text));
+        return;
+    }
     const std::string copy(text);
     vt_message(kind, copy.c_str());
 }
 
-} // namespace
-
-void runWeb(Application& app, const WebOptions& options)
+void releaseLines(Page& page)
 {
-    static Page page{app, options};
-    g_page = &page;
-    setLogSink([](std::string_view text) { line("log", text); });
-    setDiagSink([](std::string_view text) { line("diag", text); });
+    page.holdLines = false;
+    for (const auto& [kind, text] : page.heldLines) vt_message(kind, text.c_str());
+    page.heldLines.clear();
+}
 
-    // The saved directory is back in place before the store reads it.
-    page.store.restore();
+// The engine and the page's backends, in the task after main().
+void makeEngine(Page& page)
+{
     EngineConfig config;
-    config.assetDirectory = options.assetDirectory;
-    config.settingsPath = options.settingsPath;
-    config.seed = options.seed;
+    config.assetDirectory = page.options.assetDirectory;
+    config.settingsPath = page.options.settingsPath;
+    config.seed = page.options.seed;
     page.engine = std::make_unique<Engine>(config, page.audio);
     Engine& engine = *page.engine;
     page.store.attach(engine.settings());
@@ -184,15 +193,44 @@ void runWeb(Application& app, const WebOptions& options)
     page.input->attach();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
 
-    // The first scene is built in a task of its own, so that the start stays in short
-    // tasks: the page's input waits less behind it.
+    page.engine->assets().listedSize("");
     vt_later([] {
+        g_page->holdLines = true;
+        g_page->store.hold();
+        g_page->audio.hold();
         startApplication(g_page->app, g_page->engine->director());
-        // Back (Escape, the history's back), the turn-your-phone prompt, fullscreen and the
-        // wake lock: the page's side, which calls vt_back and vt_interrupt.
-        vt_page_attach();
-        emscripten_request_animation_frame_loop(onFrame, nullptr);
+        vt_later([] {
+            releaseLines(*g_page);
+            g_page->store.release(g_page->engine->settings());
+            g_page->audio.release();
+            vt_later([] {
+                // Back (Escape, the history's back), the turn-your-phone prompt,
+                // fullscreen and the wake lock: the page's side, which calls vt_back
+                // and vt_interrupt.
+                vt_page_attach();
+                emscripten_request_animation_frame_loop(onFrame, nullptr);
+            });
+        });
     });
+}
+
+} // namespace
+
+void runWeb(Application& app, const WebOptions& options)
+{
+    static Page page{app, options};
+    g_page = &page;
+    setLogSink([](std::string_view text) { line("log", text); });
+    setDiagSink([](std::string_view text) { line("diag", text); });
+
+    // The saved directory is back in place before the store reads it.
+    page.store.restore();
+    // The start goes on in tasks of their own, each short, so that the page's input
+    // waits less behind them: the engine made and the pack's manifest read; the first
+    // scene built (its settings writes, sounds and console lines held for the next
+    // task); those written and sent; then the page's side attached and the frames
+    // begun. The first frame waits for it all.
+    vt_later([] { makeEngine(*g_page); });
 }
 
 void shareLink(std::string_view title, std::string_view link)

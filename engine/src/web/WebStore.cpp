@@ -144,7 +144,13 @@ void WebStore::keepAside(const std::string& item)
 void WebStore::written(const SettingsStore& store, std::string_view key)
 {
     m_owed.insert(std::string(key));
-    report(save(store) ? 0 : 2);
+    if (!m_held) report(save(store) ? 0 : 2);
+}
+
+void WebStore::release(const SettingsStore& store)
+{
+    m_held = false;
+    if (!m_owed.empty()) report(save(store) ? 0 : 2);
 }
 
 void WebStore::flushed(const SettingsStore& store)

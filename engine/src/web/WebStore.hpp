@@ -10,7 +10,8 @@
 // (another tab's change is kept unless this set really changed the key here; the
 // game's progress never goes below what another tab saved). A flush (a hidden or
 // closed tab) writes only what an earlier failure still owes. Each save is one
-// synchronous call, so the page can close at any instant.
+// synchronous call, so the page can close at any instant (but for the first scene's
+// sets, saved in the task after its build).
 //
 // A damaged or unreadable saved file is kept aside once, in an item of its own
 // (key + ".damaged", the latest one), and never written again.
@@ -38,6 +39,10 @@ public:
     void written(const SettingsStore& store, std::string_view key);
     // After a flush of the store.
     void flushed(const SettingsStore& store);
+    // While the first scene is built its sets are saved once, together, by release() in
+    // the next task (a save reads and writes the whole item; the build sets several keys).
+    void hold() { m_held = true; }
+    void release(const SettingsStore& store);
 
 private:
     bool save(const SettingsStore& store);
@@ -49,6 +54,7 @@ private:
     TabSettings m_tab;
     SettingsKeys m_owed; // set here, not saved yet
     bool m_storedIsDamaged = false;
+    bool m_held = false;
     int m_lastFailure = 0;
 };
 
