@@ -63,6 +63,9 @@ struct Page {
     // While the first scene is built its console lines wait, in order, for the next task.
     bool holdLines = false;
     std::vector<std::pair<const char*, std::string>> heldLines;
+    // And the pictures it names start loading in the task after it.
+    bool holdPictures = false;
+    std::vector<std::string> heldPictures;
 };
 
 Page* g_page = nullptr;
@@ -176,7 +179,10 @@ void makeEngine(Page& page)
     engine.setExitHandler([](int) { g_page->engine->director().end(); });
 
     page.canvas = std::make_unique<WebCanvas>(engine.assets());
-    engine.assets().setPictureObserver([](std::string_view name) { g_page->canvas->preload(name); });
+    engine.assets().setPictureObserver([](std::string_view name) {
+        if (g_page->holdPictures) g_page->heldPictures.emplace_back(name);
+        else g_page->canvas->preload(name);
+    });
     Director& director = engine.director();
     // The page says when a scene's pack is in (web/packs.tsv names the scenes).
     director.setSceneGate([](const Scene& scene) { return vt_scene_ready(scene.className().c_str()) != 0; });
@@ -196,19 +202,25 @@ void makeEngine(Page& page)
     page.engine->assets().listedSize("");
     vt_later([] {
         g_page->holdLines = true;
+        g_page->holdPictures = true;
         g_page->store.hold();
         g_page->audio.hold();
         startApplication(g_page->app, g_page->engine->director());
         vt_later([] {
             releaseLines(*g_page);
-            g_page->store.release(g_page->engine->settings());
-            g_page->audio.release();
+            g_page->holdPictures = false;
+            for (const std::string& name : g_page->heldPictures) g_page->canvas->preload(name);
+            g_page->heldPictures.clear();
             vt_later([] {
-                // Back (Escape, the history's back), the turn-your-phone prompt,
-                // fullscreen and the wake lock: the page's side, which calls vt_back
-                // and vt_interrupt.
-                vt_page_attach();
-                emscripten_request_animation_frame_loop(onFrame, nullptr);
+                g_page->store.release(g_page->engine->settings());
+                g_page->audio.release();
+                vt_later([] {
+                    // Back (Escape, the history's back), the turn-your-phone prompt,
+                    // fullscreen and the wake lock: the page's side, which calls vt_back
+                    // and vt_interrupt.
+                    vt_page_attach();
+                    emscripten_request_animation_frame_loop(onFrame, nullptr);
+                });
             });
         });
     });
@@ -227,9 +239,9 @@ void runWeb(Application& app, const WebOptions& options)
     page.store.restore();
     // The start goes on in tasks of their own, each short, so that the page's input
     // waits less behind them: the engine made and the pack's manifest read; the first
-    // scene built (its settings writes, sounds and console lines held for the next
-    // task); those written and sent; then the page's side attached and the frames
-    // begun. The first frame waits for it all.
+    // scene built (its console lines, pictures' loads, settings writes and sounds held);
+    // the lines and the loads sent; the writes and sounds; then the page's side attached
+    // and the frames begun. The first frame waits for it all.
     vt_later([] { makeEngine(*g_page); });
 }
 
