@@ -3,8 +3,9 @@
 // told apart by what ran in it:
 // - ours: the page's or the game's script ran in it (a script, timer, frame callback or
 //   event of the page's origin or of a blob: URL the page made);
-// - commit: no script of ours, the browser copying the canvas for the compositor
-//   (ProduceCanvasResource and the paint around it);
+// - commit: our script in it (if any) under the mark, the browser's commit of the frame
+//   making it long (the canvas rastered and copied for the compositor:
+//   ProduceCanvasResource);
 // - tool: the navigation's commit and the measuring tool's injected scripts (no script of
 //   ours; Playwright's own script has no URL of the page's);
 // - other: whatever else.
@@ -65,14 +66,16 @@ function analyse(events, origin, firstFrameTs) {
     for (const e of within) if (e.ph === 'X') names.set(e.name, (names.get(e.name) || 0) + e.dur / 1000);
     const what = [...names].filter(([n]) => n !== 'ThreadControllerImpl::RunTask' && n !== 'RunTask').sort((a, b) => b[1] - a[1]).slice(0, 4)
       .map(([n, ms]) => `${n} ${ms.toFixed(0)}`).join(', ');
-    // Script of ours and the canvas's commit can share a task (a frame callback, then the
-    // commit of what it drew): the task is ours when our script alone passes the mark.
+    // Script of ours and the browser's commit can share a task (a frame callback, then
+    // the commit that rasters and copies what it drew): the task is ours when our script
+    // alone passes the mark, else the commit's.
     const mine = within.filter(e => e.ph === 'X' && (scriptEvents.has(e.name) || e.name === 'ParseHTML') && ours(eventUrl(e)));
     const script = mine.filter(e => !mine.some(p => p !== e && e.ts >= p.ts && e.ts + e.dur <= p.ts + p.dur))
       .reduce((sum, e) => sum + e.dur / 1000, 0);
-    const commit = within.filter(e => e.name === 'Canvas2DResourceProvider::ProduceCanvasResource').reduce((s, e) => s + e.dur / 1000, 0);
+    const commit = within.filter(e => e.ph === 'X' && e.name === 'Commit' && e.cat.includes('devtools.timeline'))
+      .reduce((sum, e) => sum + e.dur / 1000, 0);
     let kind = 'other';
-    if (script > over || (script > 0 && commit < t.dur / 1000 / 2)) kind = 'ours';
+    if (script > over) kind = 'ours';
     else if (commit > 0) kind = 'commit';
     else if (urls.length || names.has('CommitLoad') || [...names.keys()].some(n => /Navigation/.test(n))) kind = 'tool';
     return { at: (t.ts - start) / 1000, ms: t.dur / 1000, kind, what, script, commit, ts: t.ts, dur: t.dur };
@@ -162,7 +165,7 @@ for (let run = 0; run < runs; run++) {
   for (const [name, ms] of profile.self) selfTotals.set(name, (selfTotals.get(name) || 0) + ms);
   console.log(`run ${run + 1}: first frame ${firstFrameAt.toFixed(0)} ms; tasks over ${over} ms before it:`);
   for (const t of tasks) {
-    console.log(`  ${t.kind.padEnd(6)} ${t.ms.toFixed(0).padStart(4)} ms at ${t.at.toFixed(0).padStart(5)} (our script ${t.script.toFixed(0)}, canvas copy ${t.commit.toFixed(0)})  ${t.what}`);
+    console.log(`  ${t.kind.padEnd(6)} ${t.ms.toFixed(0).padStart(4)} ms at ${t.at.toFixed(0).padStart(5)} (our script ${t.script.toFixed(0)}, commit ${t.commit.toFixed(0)})  ${t.what}`);
     const k = mine.indexOf(t);
     if (k >= 0 && inclusive) console.log(profile.within[k].slice(0, top).map(([n, ms]) => `      ${ms.toFixed(1).padStart(6)}  ${n}`).join('\n'));
   }
