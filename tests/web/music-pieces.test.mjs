@@ -35,6 +35,19 @@ function toneWav(path, seconds, rate = 44100) {
   writeFileSync(path, Buffer.concat([head, data]));
 }
 
+// The last Ogg page of a file: its packets (segments under 255 bytes end one).
+function lastPageOf(bytes) {
+  let at = 0, last = null;
+  while (at < bytes.length) {
+    const count = bytes[at + 26];
+    let size = 0, packets = 0;
+    for (let i = 0; i < count; i++) { size += bytes[at + 27 + i]; if (bytes[at + 27 + i] < 255) packets++; }
+    last = { packets };
+    at += 27 + count + size;
+  }
+  return last;
+}
+
 // opusdec's samples at 48 kHz, interleaved stereo.
 function decoded(dir, bytes, name) {
   writeFileSync(join(dir, name + '.opus'), bytes);
@@ -73,6 +86,8 @@ test('a track cut into pieces: each piece decodes on its own to the whole track\
         const lead = Math.round(piece.lead * 48000), start = Math.round(piece.start * 48000), end = Math.round(piece.end * 48000);
         const tail = k + 1 < pieces.length ? VTM.tail : 0;
         expect(samples.length / 2, at).toBe(lead + end - start + tail);
+        // Its first sample on the track's grid, so that at 44.1 kHz too it lies on one.
+        expect((start - lead) % VTM.grid, at).toBe(0);
         // Across the piece and the crossfade on each side of it.
         const margin = Math.round(VTM.crossfade / 2 * 48000);
         let worst = 0;
@@ -81,6 +96,9 @@ test('a track cut into pieces: each piece decodes on its own to the whole track\
         }
         expect(worst, at).toBeLessThan(0.001);
       });
+      // The track's end, cut short, on a page holding only its last packet.
+      const file = VTM.pieceFile(stream, pieces[pieces.length - 1]);
+      expect(lastPageOf(file).packets, label).toBe(1);
     }
   } finally {
     rmSync(dir, { recursive: true, force: true });

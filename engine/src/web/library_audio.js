@@ -45,6 +45,7 @@ mergeInto(LibraryManager.library, {
     musicFadeIn: 0.04,
     musicFadeOut: 0.09,
     musicAhead: 3,        // seconds before a piece is due that it is decoded
+    musicStartAhead: 0.05, // seconds from asking to the first piece's start
     effectsStopFade: 0.012,
     fadeOut: function (gain, seconds) {
       const now = VTA.ctx.currentTime;
@@ -99,7 +100,7 @@ mergeInto(LibraryManager.library, {
       VTA.effectsGain.gain.value = VTA.effectsVolume;
       VTA.musicGain.connect(VTA.ctx.destination);
       VTA.effectsGain.connect(VTA.ctx.destination);
-      VTA.ctx.addEventListener('statechange', VTA.noteSound);
+      VTA.ctx.addEventListener('statechange', () => VTA.noteSound(0));
       return true;
     },
     // An AudioBuffer is no one context's: one decoded offline plays in the live one.
@@ -116,9 +117,9 @@ mergeInto(LibraryManager.library, {
       if (!ctx) return Promise.resolve(null);
       try { return Promise.resolve(ctx.decodeAudioData(bytes.slice().buffer)).catch(() => null); } catch (e) { return Promise.resolve(null); }
     },
-    noteSound: function () {
+    noteSound: function (ahead) {
       const m = VTA.music;
-      if (!VTA.soundAt && m && m.chain && VTA.ctx && VTA.ctx.state === 'running') VTA.soundAt = performance.now();
+      if (!VTA.soundAt && m && m.chain && VTA.ctx && VTA.ctx.state === 'running') VTA.soundAt = performance.now() + (ahead > 0 ? ahead * 1000 : 0);
     },
     // A sound's bytes once its pack is in (null if it cannot be read).
     bytes: function (path) {
@@ -154,19 +155,28 @@ mergeInto(LibraryManager.library, {
     },
     // Piece k decoded. The first two are kept (a start, a loop), of the others only
     // those about to play.
-    piece: function (track, k) {
+    piece: function (track, k, rate) {
       let p = track.decoded.get(k);
+      // One decoded before the context was made is decoded again at its rate when due.
+      if (p && rate && p.rate && p.rate !== rate) p = null;
       if (!p) {
         const whole = !track.stream;
         p = VTA.decode(whole ? track.bytes : VTM.pieceFile(track.stream, track.pieces[k])).then(buffer => {
           if (buffer && whole) track.pieces[0].end = track.duration = buffer.duration;
           if (buffer && k === 0) VTA.decoded.add(track.path);
+          if (buffer) p.rate = buffer.sampleRate;
           return buffer;
         });
         track.decoded.set(k, p);
       }
       track.decoded.forEach((_, i) => { if (i > 1 && (i < k - 1 || i > k + 1)) track.decoded.delete(i); });
       return p;
+    },
+    // Where in the track music kept at m.offset goes on (a whole file's length is only
+    // known once it is decoded).
+    placeIn: function (track, m) {
+      if (!(track.duration > 0)) return 0;
+      return m.loop ? m.offset % track.duration : Math.min(m.offset, track.duration);
     },
     pieceAt: function (track, at) {
       let k = 0;
@@ -179,20 +189,23 @@ mergeInto(LibraryManager.library, {
       const token = m.token;
       VTA.track(m.path).then(track => {
         if (!track) return null;
-        const k = VTA.pieceAt(track, m.offset);
+        const k = VTA.pieceAt(track, VTA.placeIn(track, m));
         return VTA.piece(track, k).then(buffer => ({ track: track, k: k, buffer: buffer }));
       }).then(found => {
         if (!found || !found.buffer || VTA.music !== m || m.token !== token || m.paused || m.chain) return;
         const track = found.track;
         const fade = VTA.ctx.createGain();
-        const now = VTA.ctx.currentTime;
+        // A little ahead, on a whole sample: a start the context has already passed
+        // would play late, and every piece after it would no longer meet it.
+        const rate = VTA.ctx.sampleRate;
+        const now = (Math.round(VTA.ctx.currentTime * rate) + Math.round(VTA.musicStartAhead * rate)) / rate;
         fade.gain.setValueAtTime(0, now);
         fade.gain.linearRampToValueAtTime(1, now + VTA.musicFadeIn);
         fade.connect(VTA.musicGain);
         m.chain = { track: track, fade: fade, sources: new Set(), marks: [], next: null, timer: 0 };
-        const at = m.loop ? m.offset % track.duration : Math.min(m.offset, track.duration);
-        VTA.schedule(m, m.chain, found.k, found.buffer, now, Math.max(0, at - track.pieces[found.k].start), true);
-        VTA.noteSound();
+        const into = VTA.placeIn(track, m) - track.pieces[found.k].start;
+        VTA.schedule(m, m.chain, found.k, found.buffer, now, Math.max(0, into), true);
+        VTA.noteSound(now - VTA.ctx.currentTime);
       });
     },
     // Plays piece k from `into` seconds into it, its sound there at context time `when`,
@@ -207,7 +220,11 @@ mergeInto(LibraryManager.library, {
       source.buffer = buffer;
       source.connect(gain);
       gain.connect(chain.fade);
-      const begin = hard ? when : when - half, offset = piece.lead + into - (when - begin);
+      // Offsets on the buffer's whole samples: its samples then fall on the context's.
+      const r = buffer.sampleRate;
+      const offset = hard ? Math.round((piece.lead + into) * r) / r : Math.floor((piece.lead - half) * r) / r;
+      into = hard ? offset - piece.lead : into;
+      const begin = hard ? when : when - (piece.lead - offset);
       if (!hard) {
         gain.gain.setValueAtTime(0, begin);
         gain.gain.linearRampToValueAtTime(1, when + half);
@@ -244,7 +261,7 @@ mergeInto(LibraryManager.library, {
         return;
       }
       next.decoding = true;
-      VTA.piece(chain.track, next.k).then(buffer => {
+      VTA.piece(chain.track, next.k, VTA.ctx.sampleRate).then(buffer => {
         if (m.chain !== chain || chain.next !== next || !buffer) return;
         chain.next = null;
         // Decoded too late: it begins at once, where the track is by now.
@@ -364,5 +381,13 @@ mergeInto(LibraryManager.library, {
       effects: VTA.effects ? VTA.effects.size : 0,
       soundDelay: VTA.soundAt ? VTA.soundAt - VTA.gestureAt : null,
     };
+  };
+  // A measurement listens to the music as it leaves for the speakers: listen(context, the
+  // music's node, where its pieces start (s), the track's time at a context time, its file).
+  Module['veltraneMusicTap'] = function (listen) {
+    const m = VTA.music, chain = m && m.chain;
+    if (!chain) return false;
+    listen(VTA.ctx, VTA.musicGain, chain.track.pieces.map(p => p.start), t => VTA.positionOf(chain, t), m.path);
+    return true;
   };`,
 });

@@ -13,7 +13,8 @@ mergeInto(LibraryManager.library, {
     rate: 48000,          // Opus counts every stream's samples at 48 kHz
     pieceSamples: 288000, // 6 s
     settle: 9600,         // 200 ms the decoder runs before a piece's samples count
-    lead: 960,            // 20 ms kept before a piece's start
+    lead: 960,            // at least 20 ms kept before a piece's start
+    grid: 160,            // 1/300 s: whole samples at 48, 44.1, 32, 22.05, 16 and 8 kHz
     tail: 2880,           // 60 ms after its end
     crossfade: 0.01,      // seconds, centred on the boundary
     crcTable: null,
@@ -115,18 +116,21 @@ mergeInto(LibraryManager.library, {
       const pieces = [];
       for (let k = 0; k < cuts.length; k++) {
         const from = cuts[k], to = k + 1 < cuts.length ? cuts[k + 1] : n;
-        let first = from, last = to;
-        if (k > 0) while (first > 0 && atOf(from) - atOf(first) < VTM.settle + VTM.lead) first--;
-        if (to < n) while (last < n && atOf(last) - atOf(to) < VTM.tail) last++;
         const start = k > 0 ? atOf(from) - stream.preSkip : 0;
         const end = to < n ? atOf(to) - stream.preSkip : stream.granule - stream.preSkip;
+        // A piece's samples begin on the grid of the track's: at any of the usual rates
+        // they then lie on the whole track's samples, and play without interpolation.
+        const lead = k > 0 ? VTM.lead + ((start - VTM.lead) % VTM.grid + VTM.grid) % VTM.grid : 0;
+        let first = from, last = to;
+        if (k > 0) while (first > 0 && atOf(from) - atOf(first) < VTM.settle + lead) first--;
+        if (to < n) while (last < n && atOf(last) - atOf(to) < VTM.tail) last++;
         pieces.push({
           start: start / VTM.rate,
           end: end / VTM.rate,
           first: first,
           last: last,
-          lead: k > 0 ? VTM.lead / VTM.rate : 0,
-          preSkip: k > 0 ? atOf(from) - atOf(first) - VTM.lead : stream.preSkip,
+          lead: lead / VTM.rate,
+          preSkip: k > 0 ? atOf(from) - atOf(first) - lead : stream.preSkip,
           granule: (last < n ? atOf(last) : stream.granule) - atOf(first),
         });
       }
@@ -141,11 +145,14 @@ mergeInto(LibraryManager.library, {
       head[11] = piece.preSkip >> 8;
       const pages = [VTM.page(stream.serial, 0, 2, 0, [head]), VTM.page(stream.serial, 1, 0, 0, [stream.tags])];
       const base = stream.packets[piece.first].at;
+      // Where the track's end is cut short, its last packet has a page of its own, as
+      // the encoder wrote it: Firefox trims the end only from such a page.
+      const trimmed = piece.last === stream.packets.length && piece.granule < stream.samples - base;
       let group = [], lacing = 0, samples = 0;
       for (let i = piece.first; i < piece.last; i++) {
         const bytes = stream.packets[i].bytes;
         const laces = Math.floor(bytes.length / 255) + 1;
-        if (group.length && (lacing + laces > 255 || group.length >= 50)) {
+        if (group.length && (lacing + laces > 255 || group.length >= 50 || (trimmed && i === piece.last - 1))) {
           pages.push(VTM.page(stream.serial, pages.length, 0, samples, group));
           group = []; lacing = 0;
         }
