@@ -212,7 +212,7 @@ mergeInto(LibraryManager.library, {
     // then asks for the next piece in time to follow on. A piece that follows another
     // fades in over the crossfade centred on `when` and out over the one at its end; the
     // track's first piece and a start inside a piece begin at once, and its last piece
-    // runs to its samples' end, where the first begins again on a loop.
+    // stops at the track's end, where the first begins again on a loop.
     schedule: function (m, chain, k, buffer, when, into, hard) {
       const ctx = VTA.ctx, track = chain.track, piece = track.pieces[k], half = VTM.crossfade / 2;
       const last = k + 1 === track.pieces.length;
@@ -226,12 +226,17 @@ mergeInto(LibraryManager.library, {
       into = hard ? offset - piece.lead : into;
       const begin = hard ? when : when - (piece.lead - offset);
       if (!hard) {
+        // Silent until its fade begins, even should the context start it a sample early.
+        gain.gain.setValueAtTime(0, 0);
         gain.gain.setValueAtTime(0, begin);
         gain.gain.linearRampToValueAtTime(1, when + half);
       }
-      const end = when + piece.end - piece.start - into;
+      let end = when + piece.end - piece.start - into;
       if (last) {
-        source.start(begin, offset);
+        // The track ends where its stream says, on a whole sample, whether or not the
+        // decoder cut the encoder's padding off (Firefox leaves it on a piece).
+        end = Math.round(end * ctx.sampleRate) / ctx.sampleRate;
+        source.start(begin, offset, end - begin);
       } else {
         gain.gain.setValueAtTime(1, end - half);
         gain.gain.linearRampToValueAtTime(0, end + half);
@@ -246,8 +251,7 @@ mergeInto(LibraryManager.library, {
         if (last && !m.loop && m.chain === chain && !chain.sources.size) m.chain = null;
       };
       if (last && !m.loop) return;
-      // Where the last piece's samples end, the next pass begins, sample for sample.
-      chain.next = { k: last ? 0 : k + 1, when: last ? begin + buffer.duration - offset : end };
+      chain.next = { k: last ? 0 : k + 1, when: end };
       VTA.pump(m, chain);
     },
     // Decodes and schedules the next piece once it is due within a few seconds.
@@ -270,9 +274,10 @@ mergeInto(LibraryManager.library, {
         else VTA.schedule(m, chain, next.k, buffer, next.when, 0, next.k === 0);
       });
     },
-    // Where in the track the music is at context time t.
+    // Where in the track the music is at context time t (before its first piece starts:
+    // where that starts).
     positionOf: function (chain, t) {
-      let at = 0;
+      let at = chain.marks.length ? chain.marks[0].at : 0;
       chain.marks.forEach(mark => { if (mark.when <= t) at = mark.at + t - mark.when; });
       return at;
     },
