@@ -35,19 +35,6 @@ function toneWav(path, seconds, rate = 44100) {
   writeFileSync(path, Buffer.concat([head, data]));
 }
 
-// The last Ogg page of a file: its packets (segments under 255 bytes end one).
-function lastPageOf(bytes) {
-  let at = 0, last = null;
-  while (at < bytes.length) {
-    const count = bytes[at + 26];
-    let size = 0, packets = 0;
-    for (let i = 0; i < count; i++) { size += bytes[at + 27 + i]; if (bytes[at + 27 + i] < 255) packets++; }
-    last = { packets };
-    at += 27 + count + size;
-  }
-  return last;
-}
-
 // opusdec's samples at 48 kHz, interleaved stereo.
 function decoded(dir, bytes, name) {
   writeFileSync(join(dir, name + '.opus'), bytes);
@@ -96,9 +83,6 @@ test('a track cut into pieces: each piece decodes on its own to the whole track\
         }
         expect(worst, at).toBeLessThan(0.001);
       });
-      // The track's end, cut short, on a page holding only its last packet.
-      const file = VTM.pieceFile(stream, pieces[pieces.length - 1]);
-      expect(lastPageOf(file).packets, label).toBe(1);
     }
   } finally {
     rmSync(dir, { recursive: true, force: true });

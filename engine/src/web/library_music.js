@@ -145,14 +145,11 @@ mergeInto(LibraryManager.library, {
       head[11] = piece.preSkip >> 8;
       const pages = [VTM.page(stream.serial, 0, 2, 0, [head]), VTM.page(stream.serial, 1, 0, 0, [stream.tags])];
       const base = stream.packets[piece.first].at;
-      // Where the track's end is cut short, its last packet has a page of its own, as
-      // the encoder wrote it: Firefox trims the end only from such a page.
-      const trimmed = piece.last === stream.packets.length && piece.granule < stream.samples - base;
       let group = [], lacing = 0, samples = 0;
       for (let i = piece.first; i < piece.last; i++) {
         const bytes = stream.packets[i].bytes;
         const laces = Math.floor(bytes.length / 255) + 1;
-        if (group.length && (lacing + laces > 255 || group.length >= 50 || (trimmed && i === piece.last - 1))) {
+        if (group.length && (lacing + laces > 255 || group.length >= 50)) {
           pages.push(VTM.page(stream.serial, pages.length, 0, samples, group));
           group = []; lacing = 0;
         }
