@@ -2,21 +2,32 @@
 // veltraneMusicTap), for tests/web/music.test.mjs and tests/web/measure-music.mjs: two
 // in-page expressions, any driver's eval runs them.
 
-// In the page: records the music from now on, at the context's own blocks.
+// In the page: records the music from now on, every sample, by an audio worklet (a
+// script processor loses blocks whenever the page is busy), which posts them in blocks
+// with the context's frame of the first.
 export const kRecord = `new Promise(function (done) {
-  var rec = window.__music = { blocks: [], pieces: null, trackAt: null, rate: 0, firstAt: 0 };
-  done(Module.veltraneMusicTap(function (ctx, node, pieces, trackAt, path) {
-    var sp = ctx.createScriptProcessor(4096, 2, 2);
+  var rec = window.__music = { blocks: [], frames: 0, pieces: null, trackAt: null, rate: 0, firstAt: 0 };
+  var code = 'registerProcessor("veltrane-listen", class extends AudioWorkletProcessor {' +
+    ' constructor() { super(); this.at = -1; this.l = []; this.r = []; }' +
+    ' process(inputs) { var i = inputs[0]; if (!i || !i.length) return true; if (this.at < 0) this.at = currentFrame;' +
+    '  this.l.push(i[0].slice()); this.r.push((i[1] || i[0]).slice());' +
+    '  if (this.l.length === 32) { this.port.postMessage([this.at, this.l, this.r]); this.l = []; this.r = []; } return true; } });';
+  var url = URL.createObjectURL(new Blob([code], { type: 'application/javascript' }));
+  var tapped = Module.veltraneMusicTap(function (ctx, node, pieces, trackAt, path) {
     rec.rate = ctx.sampleRate; rec.pieces = pieces; rec.trackAt = trackAt; rec.path = path;
-    sp.onaudioprocess = function (e) {
-      if (!rec.blocks.length) rec.firstAt = e.playbackTime || ctx.currentTime; // WebKit gives no playbackTime
-      var i = e.inputBuffer;
-      rec.blocks.push([i.getChannelData(0).slice(), i.getChannelData(1).slice()]);
-    };
-    node.connect(sp);
-    sp.connect(ctx.destination);
-    rec.node = node; rec.sp = sp;
-  }));
+    ctx.audioWorklet.addModule(url).then(function () {
+      var w = new AudioWorkletNode(ctx, 'veltrane-listen', { numberOfInputs: 1, numberOfOutputs: 1, outputChannelCount: [2] });
+      w.port.onmessage = function (e) {
+        if (!rec.blocks.length) rec.firstAt = e.data[0] / ctx.sampleRate;
+        for (var k = 0; k < e.data[1].length; k++) { rec.blocks.push([e.data[1][k], e.data[2][k]]); rec.frames += e.data[1][k].length; }
+      };
+      node.connect(w);
+      w.connect(ctx.destination);
+      rec.node = node; rec.sp = w;
+      done(true);
+    }, function () { done(false); });
+  });
+  if (!tapped) done(false);
 })`;
 
 // In the page: the recording against the whole track, decoded by the same context.
@@ -29,10 +40,10 @@ export const kCompare = `(function () {
   var ctx = new OfflineAudioContext(2, 1, rec.rate);
   return ctx.decodeAudioData(Module.FS.readFile(rec.path).slice().buffer).then(function (whole) {
     var ref = [whole.getChannelData(0), whole.getChannelData(1)], len = whole.length, rate = rec.rate;
-    // Where the recording's first sample lies in the track: the page's clock says
-    // roughly, the samples say exactly.
-    var guess = Math.round(rec.trackAt(rec.firstAt) * rate), from = Math.round(rate * 2), size = 4096, best = -1, lag = 0;
-    var reach = Math.round(rate * 1.5); // WebKit's clock and its script processor's blocks are far apart
+    // Where the recording's first sample lies in the track (a second on: the music may
+    // have begun after the recording): the context's frame says, the samples confirm it.
+    var guess = Math.round((rec.trackAt(rec.firstAt + 1) - 1) * rate), from = Math.round(rate * 2), size = 4096, best = -1, lag = 0;
+    var reach = 12288;
     for (var d = -reach; d <= reach; d++) {
       var s = 0;
       for (var i = 0; i < size; i += 2) s += got[0][from + i] * ref[0][(from + i + guess + d + len) % len];

@@ -23,9 +23,11 @@ test('the title\'s music across its first join is the whole track\'s samples: no
   // The first join is 6 s into the track; a little over 2 s past it.
   await page.waitForFunction(() => {
     const rec = window.__music;
-    return rec.blocks.length * 4096 / rec.rate > 8.5;
+    return rec.frames / rec.rate > 8.5;
   }, null, { timeout: 20_000, polling: 200 });
   const r = await page.evaluate(kCompare);
+  console.log(`first join as played: ${r.joinDiff.toFixed(1)} dB at the join, ${r.elsewhereDiff.toFixed(1)} dB elsewhere, ` +
+    `level there ${r.joinDip.toFixed(1)} dB`);
   // Per 1 ms against the track's mean level (measured: -58 dB at the join, the whole
   // track's samples exactly elsewhere; a piece a sample off is about -27 dB throughout).
   expect(r.joinDiff).toBeGreaterThan(-200); // the join was heard
@@ -53,6 +55,6 @@ test('a pause keeps the music\'s place and a resume goes on from it', async ({ p
   await setHidden(false);
   await expect.poll(async () => (await audio(page)).musicPlaying).toBe(true);
   const after = await place();
-  expect(after).toBeGreaterThanOrEqual(before);
+  expect(after).toBeGreaterThan(before - 0.001); // a resume starts on a whole sample
   expect(after - before).toBeLessThan(0.5);
 });
