@@ -15,6 +15,11 @@ endif()
 # that may throw through JavaScript and back, which made the start twice as slow.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
+# On a phone's link the page waits for the wasm's bytes far longer than for its code to
+# run: optimised for size, across files at the link (after the build type's -O3, so
+# these win). FreeType is built the same way (scripts/web-freetype.sh).
+add_compile_options(-Oz -flto)
+add_link_options(-Oz -flto)
 
 add_subdirectory(engine)
 
@@ -40,7 +45,8 @@ veltrane_expose(veltrane_web_bridge platform/web)
 add_executable(veltrane app/web/PageMain.cpp)
 target_link_libraries(veltrane PRIVATE veltrane_game veltrane_web veltrane_web_bridge)
 set(page_link_options
-  -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sINITIAL_MEMORY=33554432
+  # emmalloc: a quarter of dlmalloc's code; the game allocates little once a scene is built.
+  -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sINITIAL_MEMORY=33554432 -sMALLOC=emmalloc
   "-sEXPORTED_FUNCTIONS=_main,_vt_dump,_vt_settings,_vt_first_frame_drawn,_vt_back,_vt_interrupt,_vt_redraw_whole"
   "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,FS,addRunDependency,removeRunDependency")
 foreach(library IN LISTS WEB_LIBRARIES)

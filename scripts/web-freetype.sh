@@ -8,10 +8,32 @@ cd "$repo"
 
 root="$PWD/build-web/freetype"
 prefix="$root/prefix"
-# The whole web build shares one exception model (cmake/Web.cmake): WebAssembly's own.
-# A build of another model is made again.
+# The whole web build shares one exception model (cmake/Web.cmake): WebAssembly's own;
+# and its optimisation, for size and across files.
 model=-fwasm-exceptions
-if [ -f "$prefix/lib/libfreetype.a" ] && [ "$(cat "$prefix/exceptions" 2>/dev/null)" = "$model" ]; then
+optimise="-Oz -flto"
+# The game ships one TrueType font, which has no hinting bytecode: FreeType measures and
+# draws it through the auto-hinter, in grey. So the page's FreeType is that alone, the
+# TrueType driver and its tables, the auto-hinter and the grey renderer, with no other
+# font format, compression, colour, variation or bytecode interpreter (on this font the
+# interpreter never runs, so every advance stays what the desktop's FreeType gives:
+# tests/web/runner-parity.sh), and only the Unicode character maps a cut font has (formats
+# 4 and 12). Half of the page's code was the rest of FreeType.
+modules=(autofit_module_class:FT_Module_Class tt_driver_class:FT_Driver_ClassRec
+         sfnt_module_class:FT_Module_Class ft_smooth_renderer_class:FT_Renderer_Class)
+options=(FT_CONFIG_OPTION_USE_LZW FT_CONFIG_OPTION_USE_ZLIB FT_CONFIG_OPTION_POSTSCRIPT_NAMES
+         FT_CONFIG_OPTION_ADOBE_GLYPH_LIST FT_CONFIG_OPTION_MAC_FONTS
+         FT_CONFIG_OPTION_GUESSING_EMBEDDED_RFORK FT_CONFIG_OPTION_INCREMENTAL FT_CONFIG_OPTION_SVG
+         TT_CONFIG_OPTION_EMBEDDED_BITMAPS TT_CONFIG_OPTION_COLOR_LAYERS
+         TT_CONFIG_OPTION_POSTSCRIPT_NAMES TT_CONFIG_OPTION_BYTECODE_INTERPRETER
+         TT_CONFIG_OPTION_SUBPIXEL_HINTING TT_CONFIG_OPTION_GX_VAR_SUPPORT TT_CONFIG_OPTION_BDF
+         AF_CONFIG_OPTION_CJK AF_CONFIG_OPTION_INDIC
+         TT_CONFIG_CMAP_FORMAT_0 TT_CONFIG_CMAP_FORMAT_2 TT_CONFIG_CMAP_FORMAT_6
+         TT_CONFIG_CMAP_FORMAT_8 TT_CONFIG_CMAP_FORMAT_10 TT_CONFIG_CMAP_FORMAT_13
+         TT_CONFIG_CMAP_FORMAT_14)
+# A build of another model or another choice is made again.
+config="$model $optimise ${modules[*]} -${options[*]}"
+if [ -f "$prefix/lib/libfreetype.a" ] && [ "$(cat "$prefix/config" 2>/dev/null)" = "$config" ]; then
   echo "$prefix"
   exit 0
 fi
@@ -32,11 +54,21 @@ dsc=$(ls "$root"/src/freetype_*.dsc | head -n 1)
 rm -rf "$root/src/tree"
 dpkg-source --no-check -x "$dsc" "$root/src/tree" >&2
 
+# The choice, in the tree's own configuration headers (the build reads them from there).
+for module in "${modules[@]}"; do
+  echo "FT_USE_MODULE( ${module#*:}, ${module%%:*} )"
+done >"$root/src/tree/include/freetype/config/ftmodule.h"
+header="$root/src/tree/include/freetype/config/ftoption.h"
+for option in "${options[@]}"; do
+  grep -Eq "^#define +$option( |\$)" "$header" || die "FreeType's ftoption.h has no $option"
+  sed -i -E "s|^#define +$option( .*)?\$|/* #define $option */|" "$header"
+done
+
 emcmake cmake -S "$root/src/tree" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_C_FLAGS="$model" \
+  -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_C_FLAGS="$model" -DCMAKE_C_FLAGS_RELEASE="$optimise -DNDEBUG" \
   -DFT_DISABLE_ZLIB=TRUE -DFT_DISABLE_BZIP2=TRUE -DFT_DISABLE_PNG=TRUE \
   -DFT_DISABLE_HARFBUZZ=TRUE -DFT_DISABLE_BROTLI=TRUE >&2
 cmake --build "$root/build" -j 6 >&2
 cmake --install "$root/build" >&2
-echo "$model" > "$prefix/exceptions"
+echo "$config" > "$prefix/config"
 echo "$prefix"
