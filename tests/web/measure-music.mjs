@@ -1,4 +1,4 @@
-// How the title's music joins its pieces and its loop, in each browser engine: the music
+// How the title's music joins its pieces and its loop, in each browser engine in turn: the music
 // as it leaves for the speakers (the page's veltraneMusicTap) is recorded from the first
 // tap past the track's end and laid over the track decoded whole by the same context.
 // For every 1 ms the difference's level is taken against the track's mean level: at
@@ -49,7 +49,9 @@ Object.assign(process.env, env);
 execFileSync('pulseaudio', ['--daemonize=yes', '--exit-idle-time=-1', '-n', '--load=module-null-sink', '--load=module-native-protocol-unix',
   `--log-target=file:${join(work, 'pulse.log')}`], { env: process.env });
 try {
-  const results = await Promise.all(engines.map(e => measure(e).then(r => [e, r], err => [e, { error: String(err.message || err) }])));
+  // One engine after another: side by side, all three recorded one same misplaced track.
+  const results = [];
+  for (const e of engines) results.push(await measure(e).then(r => [e, r], err => [e, { error: String(err.message || err) }]));
   const dB = x => (typeof x === 'number' ? x.toFixed(1) : 'none');
   for (const [engine, r] of results) {
     if (r.error) { console.log(`${engine}: ${r.error}`); continue; }

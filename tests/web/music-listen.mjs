@@ -40,9 +40,9 @@ export const kCompare = `(function () {
   var ctx = new OfflineAudioContext(2, 1, rec.rate);
   return ctx.decodeAudioData(Module.FS.readFile(rec.path).slice().buffer).then(function (whole) {
     var ref = [whole.getChannelData(0), whole.getChannelData(1)], len = whole.length, rate = rec.rate;
-    // Where the recording's first sample lies in the track (a second on: the music may
+    // Where the recording's first sample lies in the track (3 s on: the music may
     // have begun after the recording): the context's frame says, the samples confirm it.
-    var guess = Math.round((rec.trackAt(rec.firstAt + 1) - 1) * rate), from = Math.round(rate * 2), size = 4096, best = -1, lag = 0;
+    var guess = Math.round((rec.trackAt(rec.firstAt + 3) - 3) * rate), from = Math.round(rate * 2), size = 4096, best = -1, lag = 0;
     var reach = 12288;
     for (var d = -reach; d <= reach; d++) {
       var s = 0;
