@@ -4,7 +4,7 @@
 // the same boxes, read from the game's dump of the same screen, drawing only what
 // changes, as a careful programmer would.
 //   node bench/page/measure-idle.mjs [--runs 3] [--seconds 6] [--port 8472]
-// After scripts/web.sh --build-only; playwright-core from tests/web/node_modules.
+// After scripts/web.sh --build-only (VELTRANE_SITE: another built site); playwright-core from tests/web/node_modules.
 // On a Pixel 7's screen held sideways (915 x 412 CSS pixels at 2.625, touch):
 // - case 1 with nobody touching: the main thread's task time over --seconds (CDP
 //   Performance.getMetrics TaskDuration), the game against
@@ -36,7 +36,7 @@ const runs = Number(option('--runs', 3));
 const seconds = Number(option('--seconds', 6));
 const port = Number(option('--port', 8472));
 const titleSeconds = 20;
-const site = join(here, '../../build-web/site');
+const site = process.env.VELTRANE_SITE || join(here, '../../build-web/site');
 const pictures = join(here, '../../build-web/pack/pictures');
 const particles = join(here, '../../assets/particles');
 const phone = { viewport: { width: 915, height: 412 }, deviceScaleFactor: 2.625, hasTouch: true, isMobile: true };
