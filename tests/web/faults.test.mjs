@@ -89,20 +89,27 @@ test.describe('a failed or stalled answer is tried again with a pause, and the g
   });
 });
 
+// The bar (#loading or #waiting) has given up on path: it says so and offers Try again,
+// no further try comes in the next 3 s (`tries` in all), and the player taps it.
+async function givenUp(page, bar, path, tries) {
+  await expect(page.locator(`#${bar}-text`)).toHaveText(WORDS.failed, { timeout: 20_000 });
+  const again = page.locator(`#${bar}-again`);
+  await expect(again).toBeVisible();
+  await page.waitForTimeout(3000);
+  expect(server.seen(exact(path)).length).toBe(tries);
+  server.clear();
+  await again.click();
+  return again;
+}
+
 test('a file that keeps failing is tried a bounded number of times, then the player is told and can try again', async ({ page }) => {
   const path = files['the first pack'].path;
   server.fail(exact(path), '404', Infinity);
   await page.goto(server.base);
   // The cover says it is trying again, then that it could not.
   await expect(page.locator('#loading-text')).toHaveText(WORDS.retrying, { timeout: 10_000 });
-  await expect(page.locator('#loading-text')).toHaveText(WORDS.failed, { timeout: 20_000 });
-  const again = page.locator('#loading-again');
-  await expect(again).toBeVisible();
   // No more tries meanwhile: four, and the player asked.
-  await page.waitForTimeout(3000);
-  expect(server.seen(exact(path)).length).toBe(4);
-  server.clear();
-  await again.click();
+  const again = await givenUp(page, 'loading', path, 4);
   await firstFrame(page);
   await expect(again).toBeHidden();
 });
@@ -117,14 +124,7 @@ test('a pack whose size disagrees with the site\'s list is not retried in silenc
   await expect.poll(() => server.seen(exact(path)).length, { timeout: 20_000 }).toBe(4);
   await tapNode(page, 'Touch_area_sp.2');
   await expect(page.locator('#waiting')).toBeVisible();
-  await expect(page.locator('#waiting-text')).toHaveText(WORDS.failed, { timeout: 20_000 });
-  const again = page.locator('#waiting-again');
-  await expect(again).toBeVisible();
-  await page.waitForTimeout(3000);
-
-  expect(server.seen(exact(path)).length).toBe(8);
-  server.clear();
-  await again.click();
+  await givenUp(page, 'waiting', path, 8);
   await waitForScene(page, 'Level_Screen', 20_000);
   await expect(page.locator('#waiting')).toBeHidden();
 });

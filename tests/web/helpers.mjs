@@ -79,6 +79,22 @@ export async function tapNode(page, name) {
   return node;
 }
 
+// The last shown node of that name (a popup shown again adds its nodes anew).
+export function findShown(tree, name, found = null) {
+  if (tree.name === name && tree.visible) found = tree;
+  for (const child of tree.children) found = findShown(child, name, found);
+  return found;
+}
+
+// A tap on the last shown node of that name.
+export async function tapShown(page, name) {
+  const d = await dump(page);
+  const node = findShown(d.scenes[0].tree, name);
+  expect(node, `a shown ${name} on ${d.scenes[0].scene}`).not.toBeNull();
+  const [x0, y0, x1, y1] = node.box;
+  await tapAt(page, await toPage(page, d.view, (x0 + x1) / 2, (y0 + y1) / 2, d.frame));
+}
+
 export async function tapAt(page, at) {
   const hasTouch = await page.evaluate(() => navigator.maxTouchPoints > 0);
   if (hasTouch) {

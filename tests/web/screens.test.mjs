@@ -4,7 +4,7 @@
 // the wide paintings go on (no black bars) and take no touch; dense screens draw from
 // the dense rasters. One screenshot per screen per viewport, kept to be looked at.
 import { test, expect } from '@playwright/test';
-import { openGame, dump, findNode, tapNode, tapAt, toPage, waitForScene, waitForGrownIn, findAllObjects } from './helpers.mjs';
+import { openGame, dump, findNode, tapNode, tapAt, toPage, waitForScene, waitForGrownIn, findAllObjects, findShown, tapShown } from './helpers.mjs';
 
 const kViewports = [
   { name: '1024x768@1', width: 1024, height: 768, scale: 1, reference: true },
@@ -23,22 +23,6 @@ const kNodes = {
   gameOver: ['Gameover_sp', 'Pause_Restart_item', 'Pause_Home_item', 'Time_Count_lbl'],
   jail: ['Gulity_Type_sp'],
 };
-
-// The last shown node of that name (a popup shown again adds its nodes anew).
-function findShown(tree, name, found = null) {
-  if (tree.name === name && tree.visible) found = tree;
-  for (const child of tree.children) found = findShown(child, name, found);
-  return found;
-}
-
-// A tap on the last shown node of that name.
-async function tapShown(page, name) {
-  const d = await dump(page);
-  const node = findShown(d.scenes[0].tree, name);
-  expect(node, `a shown ${name} on ${d.scenes[0].scene}`).not.toBeNull();
-  const [x0, y0, x1, y1] = node.box;
-  await tapAt(page, await toPage(page, d.view, (x0 + x1) / 2, (y0 + y1) / 2, d.frame));
-}
 
 // The clock at 00:00 pulses for ever between 1.1 and 1.2 times its size, at whatever
 // phase the page's frames reach: its box is taken at its own scale 1, about its centre.

@@ -5,7 +5,7 @@
 // screenshot per screen with the touch boxes outlined, kept to be looked at.
 import { test, expect } from '@playwright/test';
 import { openGame, dump, findNode, tapNode, tapAt, toPage, waitForScene, waitForGrownIn, findAllObjects,
-         openAllCases } from './helpers.mjs';
+         findShown, tapShown, openAllCases } from './helpers.mjs';
 
 const kThumb = 48;
 
@@ -69,21 +69,6 @@ async function check(page, screen, expected) {
   await outline(page, d, list);
   await page.screenshot({ path: test.info().outputPath(`640x360@2-${screen}.png`) });
   await page.evaluate(() => document.getElementById('target-outlines').remove());
-}
-
-// The last shown node of that name (a popup shown again adds its nodes anew).
-function findShown(tree, name, found = null) {
-  if (tree.name === name && tree.visible) found = tree;
-  for (const child of tree.children) found = findShown(child, name, found);
-  return found;
-}
-
-async function tapShown(page, name) {
-  const d = await dump(page);
-  const node = findShown(d.scenes[0].tree, name);
-  expect(node, `a shown ${name}`).not.toBeNull();
-  const [x0, y0, x1, y1] = node.box;
-  await tapAt(page, await toPage(page, d.view, (x0 + x1) / 2, (y0 + y1) / 2, d.frame));
 }
 
 test('every target is thumb-sized and apart at 640x360@2', async ({ browser }, info) => {
